@@ -1,0 +1,68 @@
+// Creating, freeing and re-labelling TMastImage records: the one image type of the
+// engine. Crops, rotations, conversions, scaling and files have headers of their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "qxbcr.h"
+
+namespace qx {
+
+constexpr uint16_t kImageKindMask = 0x00ff;
+constexpr uint16_t kHalfScaleFlag = 0x8000;
+constexpr uint8_t kStorageOneBlock = 0x01;
+constexpr uint8_t kStorageBorrowed = 0x02;
+constexpr uint16_t kDefaultResolution = 300;
+// Row tables have room for this many entries past the last row; they stay null.
+constexpr int kSpareRowEntries = 256;
+
+// Creates an image of the kind (1, 2, 8; anything else is gray) with every byte set to
+// fill; 1 and *out set, 0 on failure.
+int IMG_Create(TMastImage** out, int width, int height, int kind, int fill, EngineContext* tag);
+// Frees the image, its chain and its rows and nulls the pointer; 0 for a null address.
+int IMG_Free(TMastImage** image);
+// Frees the rows by their storage form and nulls rows.
+void IMG_FreeRows(TMastImage* image);
+// Nulls every row pointer, then frees the record, so rows owned elsewhere survive.
+int IMG_FreeShell(TMastImage** image);
+// A gray image filled with fill, or a byte-binary image of zeros when fill is 0.
+TMastImage* IMG_NewFilled(int width, int height, int fill);
+// Exchanges size, rows, storage, flags and tag; 0 when b is null.
+int IMG_SwapData(TMastImage* a, TMastImage* b);
+// Pixel bytes per row, without padding.
+int IMG_RowBytes(const TMastImage* image);
+// Row stride of a record with rows of its own, padded to 4 bytes.
+int IMG_Stride(int width, int kind);
+
+int IMG_IsPacked(const TMastImage* image);
+int IMG_IsByteBinary(const TMastImage* image);
+int IMG_IsGray(const TMastImage* image);
+int IMG_IsColor(const TMastImage* image);
+void IMG_SetKindPacked(TMastImage* image);
+void IMG_SetKindByteBinary(TMastImage* image);
+void IMG_SetKindGray(TMastImage* image);
+void IMG_SetKindColor(TMastImage* image);
+int IMG_RowsInOneBlock(const TMastImage* image);
+int IMG_RowsBorrowed(const TMastImage* image);
+void IMG_MarkRowsOneBlock(TMastImage* image);
+void IMG_ClearRowsOneBlock(TMastImage* image);
+void IMG_MarkRowsBorrowed(TMastImage* image);
+void IMG_ClearRowsBorrowed(TMastImage* image);
+void IMG_MarkHalfScale(TMastImage* image);
+int IMG_IsHalfScale(const TMastImage* image);
+// Writes the three bit-mask tables into a record.
+void IMG_WriteMasks(TMastImage* image);
+
+// The image's own masks: bit x % 8 of a packed row.
+inline bool IMG_PackedPixel(const TMastImage& image, int x, int y) {
+    return (image.rows[y][x >> 3] & image.bitMask[x & 7]) != 0;
+}
+
+// Owns a TMastImage and frees it with IMG_Free.
+struct ImageDeleter {
+    void operator()(TMastImage* image) const;
+};
+using ImagePtr = std::unique_ptr<TMastImage, ImageDeleter>;
+
+}  // namespace qx

@@ -125,15 +125,229 @@ typedef int (*QX_ProgressFunc)(int percent, int flag);
 
 /* ---- Engine ---------------------------------------------------------------------- */
 
+/* Keeps no state; every engine is set up by QX_StartBCR. Returns 0. */
+QX_API int QX_GlobalInit(void);
+
+/* Starts an engine behind *handle. When *handle is null the engine allocates the handle
+ * block itself (QX_CloseBCR frees it and nulls *handle); otherwise *handle must point
+ * at QX_HANDLE_BLOCK_SIZE zeroed bytes of the caller's, which stay the caller's.
+ * dataDir is the folder of the recognition data (null or empty: the "ResourceDir" of
+ * the configuration); configFile names the configuration file and is required. kind is
+ * the recogniser kind or language code, 1 to 17 (1 English, 2 Chinese, ...; others
+ * mean 1); reserved is not used. Returns 1 (also when the engine already runs), 100
+ * when the recognition pipeline cannot be set up (the engine is then closed), and 0 on
+ * other failures, after which *handle may still hold a block for QX_CloseBCR. */
+QX_API int QX_StartBCR(QX_HANDLE* handle, const char* dataDir, const char* configFile, int kind,
+                       int reserved);
+
+/* Closes the engine behind *handle and releases what the engine allocated, the handle
+ * block included when the engine allocated it (*handle is then null). A block of the
+ * caller's stays, and so does *handle. Frees the process-wide clock table. Returns 1. */
+QX_API int QX_CloseBCR(QX_HANDLE* handle);
+
+/* Restarts a started engine with another recogniser kind on the same data directory,
+ * configuration and document kind; *handle may change when the engine owns the block.
+ * Returns 1 when the kind is already set, 0 without a started engine, else the result of
+ * the new start. */
+QX_API int QX_SetFontType(QX_HANDLE* handle, int kind);
+
+/* The language code (font type) of a started engine; 0 without one. */
+QX_API int QX_GetFontType(QX_HANDLE handle);
+
 /* ---- Options --------------------------------------------------------------------- */
+
+/* Numbered switches of an engine:
+ *    1 capture type (non-zero also marks camera input)   2 auto flip (1 on, else off)
+ *    3 orientation 0..2 (Chinese, Japanese, Korean; others always 1)
+ *    4 name-card face    5 document kind (0 leaves it)    6 manual process (stores nothing)
+ *    7 Chinese output code    8 letter case (0 leaves it)    9 memo setting
+ *   10 multi-step    11 step bits    12 sets a flag bit (value ignored)    13 skip mask
+ * QX_SetSwitch returns 1 (switch 12: the new flags word; switch 13: value), 0 for a null
+ * handle, one whose start did not get as far as its options, or another number. The
+ * setters work between requests also on an engine whose pipeline failed to start. */
+QX_API int QX_SetSwitch(QX_HANDLE handle, int number, int value);
+
+/* Reads switch 1 to 12 (switch 6 reads switch 9; switch 12 reads 0 or 0x20000); -1 where
+ * QX_SetSwitch gives 0, and for switch 13. */
+QX_API int QX_GetSwitch(QX_HANDLE handle, int number);
+
+/* Named options, ASCII case ignored: "-imgfile" (value: the image file name, at most 255
+ * characters kept), "-320x240mode" (small camera frames) and "-fmt" (telephone number
+ * formatting); value is read only by "-imgfile" and stays the caller's. Returns 1 for a
+ * known name, else 0 (also where QX_SetSwitch gives 0). */
+QX_API int QX_SetOption(QX_HANDLE handle, const char* name, const char* value);
+
+/* Sets the progress callback of a started engine; null removes it. Returns 1, or 0 when
+ * the engine is not started. */
+QX_API int QX_SetProgressFunc(QX_HANDLE handle, QX_ProgressFunc callback);
+
+/* Each sets one switch (in brackets) and returns QX_SetSwitch's result. */
+QX_API int QX_SetImageCaptureType(QX_HANDLE handle, int value); /* 1 */
+QX_API int QX_SetAutoFlip(QX_HANDLE handle, int value);         /* 2 */
+QX_API int QX_SetNamecardFace(QX_HANDLE handle, int value);     /* 4 */
+QX_API int QX_SetManualProcess(QX_HANDLE handle, int value);    /* 6 */
+QX_API int QX_SetChineseCode(QX_HANDLE handle, int value);      /* 7 */
+QX_API int QX_SetLetterCase(QX_HANDLE handle, int value);       /* 8 */
+QX_API int QX_SetMultiStep(QX_HANDLE handle, int value);        /* 10 */
 
 /* ---- Results --------------------------------------------------------------------- */
 
+/* Field types of an identity card: 1 name, 2 Chinese name, 3 card number, 4 sex,
+ * 5 birthday, 6 address, 7 issuing authority, 8 issue date, 9 validity period,
+ * 10 nation, 11 folk; 14 text that belongs to no selected field. */
+
+/* The first field of the list whose type equals type, or null. The record stays part of
+ * the list and belongs to it. */
+QX_API BField* QX_GetBField(BField* list, int type);
+
+/* A new list of n zeroed, linked fields (null for n < 1 or without memory); the handle
+ * is not used. The caller owns the list and frees it with QX_freeBField. */
+QX_API BField* QX_allocBField(QX_HANDLE handle, int n);
+
+/* Frees the whole list that holds the field (one = 0) with everything its fields own,
+ * or only the given field (one non-zero), which is then unlinked from its list. A field
+ * allocated as part of a list block releases its memory with the block's first field,
+ * so free a block's first field last. Returns 1, 0 for a null field. */
+QX_API int QX_freeBField(QX_HANDLE handle, BField* field, int one);
+
+/* Kept for hosts that call it; field texts are read from the records. Returns 0. */
+QX_API int QX_GetFieldText(QX_HANDLE handle, ...);
+
+/* The fields as text into out (at most size - 1 characters and a terminator; the buffer
+ * belongs to the caller): one line per field, "key: text" in the layout of the engine's
+ * document kind, continuation lines indented under the text, "\r\n" at the end.
+ * Returns 1, 0 without a started engine or a list. */
+QX_API int QX_PrintFieldInfo(QX_HANDLE handle, BField* list, char* out, int size);
+
+/* The fields as one JSON object into out (at most size - 1 characters and a terminator):
+ * {"Name"             :"...",\r\n ... "Folk"  :"..."}\r\n, or {} when no field is
+ * printed. Texts are JSON strings in the engine's text code (GBK unless a Chinese output
+ * code is chosen), a multi-line text in one string; a buffer too small for every member
+ * keeps the leading members that fit, and the object stays whole. Returns 1, 0 without a
+ * started engine or a list. */
+QX_API int QX_PrintFieldInfo_JSON(QX_HANDLE handle, BField* list, char* out, int size);
+
+/* Writes every selected field with its rectangle and each character's rectangle and
+ * candidates to the log. Returns 0. */
+QX_API int QX_PrintFieldDetail(QX_HANDLE handle, BField* list);
+
+/* The last text line recognised, as "\r\n" + text + "\r\n", into out (at most size - 1
+ * characters and a terminator, the text cut to fit). Returns 1, 0 without a started
+ * engine, without text, or without room. */
+QX_API int QX_PrintOcrInfo(QX_HANDLE handle, char* out, int size);
+
 /* ---- Diagnostics and profile ------------------------------------------------------ */
+
+/* The first error recorded for the engine's current request: returns its code (0 when
+ * none, 3 for a null or unstarted handle) and, when buffer is not null, writes
+ * "%3d, " + message + "; " + detail into it, cut to size - 1 characters. The buffer
+ * belongs to the caller. */
+QX_API int QX_GetLastErr(QX_HANDLE handle, char* buffer, int size);
+
+/* Prints the process-wide clock table ("ClockSet : " + name, then one line per clock:
+ * name, seconds.milliseconds, run count) to standard output and into out, cut to
+ * size - 1 characters; out may be null. Returns 1. */
+QX_API int QX_PrintClockSet(char* out, int size);
+
+/* Profile (INI) files: "[section]" headers and "key = value" lines, ";", "#" and "//"
+ * comments; section and key names compare without regard to ASCII letter case. A bare
+ * file name, or one beginning with "./", is taken relative to the host program's folder;
+ * other paths are used as they stand. */
+
+/* The number at the start of the value; defaultValue when the file, section or key is
+ * missing or the value is empty. */
+QX_API int QX_GetProfileInt(const char* section, const char* key, int defaultValue, const char* path);
+
+/* Reads the value into out (at most outSize - 1 characters and a terminator; out is the
+ * caller's). Returns the value's length, also when it was cut, or the number of
+ * characters of defaultValue (may be null) copied when the value is missing or empty.
+ * context is the engine an image was created for (TMastImage.tag) or null; with it the
+ * file's text stays cached in that engine. */
+QX_API int QX_GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                               int outSize, const char* path, EngineContext* context);
+
+/* Sets a key (a new section is appended when needed); a null or empty value removes the
+ * key's line, an empty key the whole section. Rewrites the whole file. Returns 1, or 0
+ * when section or key is null, memory runs out or the file cannot be written. */
+QX_API int QX_WriteProfileString(const char* section, const char* key, const char* value, const char* path);
 
 /* ---- Text ------------------------------------------------------------------------- */
 
+/* Code conversions of QX_CodeConvert: 2 and 3 GBK to BIG5, 4 BIG5 to GBK, 5 GBK to
+ * pinyin, 6 BIG5 to pinyin; 0 and 1 convert nothing. */
+enum {
+    QX_CODE_GBK_TO_BIG5 = 2,
+    QX_CODE_BIG5_TO_GBK = 4,
+    QX_CODE_GBK_TO_PINYIN = 5,
+    QX_CODE_BIG5_TO_PINYIN = 6
+};
+
+/* Converts the zero-terminated text in place with the code tables the configuration
+ * names (loaded on first use and kept until the engine closes). The BIG5/GBK kinds
+ * replace codes in place; the pinyin kinds write the spelling, syllables separated by
+ * spaces, into the same buffer, which must hold max(3 x strlen(text), 256) bytes (the
+ * spelling is cut to fit). Codes without a table entry stay as they are. Returns 1 when
+ * converted (pinyin: when at least one character was spelled), 0 for another kind, a
+ * missing table or a handle without a started engine. The text stays the caller's. */
+QX_API int QX_CodeConvert(QX_HANDLE handle, char* text, int kind);
+
 /* ---- Images ----------------------------------------------------------------------- */
+
+/* An inclusive rectangle of pixels. */
+typedef struct QX_Rect {
+    int16_t left, top, right, bottom;
+} QX_Rect;
+
+/* Images that these functions return belong to the caller, who frees them with
+ * QX_freeImage. Images made with a handle carry its engine in their tag; the handle may
+ * be null. */
+
+/* A new width x height image into *image. value < 0: colour, every byte -value (at most
+ * 255); 0: packed binary, all clear; 1: byte binary, every pixel 1; 2 and above: gray of
+ * that level (at most 255). 1, or 0 on failure. */
+QX_API int QX_allocImage(QX_HANDLE handle, TMastImage** image, int width, int height, int value);
+/* Frees *image with the images chained to it and sets *image to null; 1, or 0 for a null
+ * address. The handle is not used. */
+QX_API int QX_freeImage(QX_HANDLE handle, TMastImage** image);
+/* A new copy of the rectangle of image (the whole image for null, or for a rectangle one
+ * pixel wide or high); null on failure. */
+QX_API TMastImage* QX_IMG_DupTMastImage(const TMastImage* image, const QX_Rect* rect);
+/* Frees the image *target holds and stores a new copy of the rectangle of image there;
+ * 1 when a copy was made. A null image or target frees nothing and gives 0. */
+QX_API int QX_IMG_DupTMastImageNew(TMastImage** target, const TMastImage* image, const QX_Rect* rect);
+/* Gray images whose rows point into the caller's pixels, which must stay alive and
+ * unchanged until the image is freed (freeing it leaves them untouched). Rows are width
+ * bytes rounded up to a multiple of 4 apart for QX_LoadGRYImageMem, width bytes apart
+ * for QX_LoadImageMem. Null for null pixels or a size that is not positive. */
+QX_API TMastImage* QX_LoadGRYImageMem(QX_HANDLE handle, unsigned char* pixels, int width, int height);
+QX_API TMastImage* QX_LoadImageMem(QX_HANDLE handle, unsigned char* pixels, int width, int height);
+/* Colour, or gray = (299 red + 587 green + 114 blue) / 1000, images with pixels of their
+ * own, copied from a buffer of rows from the top, 3 bytes a pixel in the order blue,
+ * green, red, each row padded to a multiple of 4 bytes. Null on bad arguments. */
+QX_API TMastImage* QX_LoadRGBImageMem(QX_HANDLE handle, const unsigned char* pixels, int width, int height);
+QX_API TMastImage* QX_LoadRGB2GryImageMem(QX_HANDLE handle, const unsigned char* pixels, int width, int height);
+/* A BMP file held in memory: the buffer must hold the whole file, as far as its headers
+ * place its pixels. Uncompressed bottom-up files of 1, 8 and 24 bits with the 40-byte
+ * header are read; null for anything else. */
+QX_API TMastImage* QX_LoadImageBMP(QX_HANDLE handle, const unsigned char* file);
+/* The same from a BMP file on disk. */
+QX_API TMastImage* QX_LoadImage_BMP(QX_HANDLE handle, const char* path);
+/* A BMP, JPEG or PNG file, told apart by its first bytes: gray files give gray images,
+ * colour files colour images (transparent pixels shown over white). Null for any other
+ * file or one that does not decode. */
+QX_API TMastImage* QX_LoadImageFile(const char* path);
+/* Saves by the path's extension, compared without case: "jpg" and "jpeg" as
+ * QX_SaveImage_JPG with level, "bmp" as QX_SaveImage_BMP; 0 for any other path. */
+QX_API int QX_SaveImage(QX_HANDLE handle, const TMastImage* image, const char* path, int level);
+/* A 1-bit (binary kinds, set bit = black), 8-bit (gray) or 24-bit (colour) BMP file;
+ * 1 when every byte was written. */
+QX_API int QX_SaveImage_BMP(QX_HANDLE handle, const TMastImage* image, const char* path);
+/* A JPEG file whose quality follows level (0: 90; 1 small, 2 middle, 3 large files) and
+ * the image's size; binary images are saved as black on white. 1 when written. */
+QX_API int QX_SaveImage_JPG(const TMastImage* image, const char* path, int level);
+/* Converts the image in place to 8-bit samples: packed binary to gray (ink 0, background
+ * 255), gray and byte binary to gray with their values, colour kept. 1, or 0. */
+QX_API int QX_COMPRESSION_JPG(TMastImage* image);
 
 /* ---- Image checks and binary images ----------------------------------------------- */
 

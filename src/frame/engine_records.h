@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "frame/base/errors.h"
+#include "frame/config/profile.h"
 #include "qxbcr.h"
 
 namespace qx {
 struct OcrOptions;
 struct TransformLog;
 struct PipelineContext;
-struct ProfileCache;
 struct OcrDefine;
 struct DataPackage;
 struct CodeTableSet;
@@ -44,7 +44,7 @@ struct EngineContext {
     qx::TransformLog* classifyLog;  // the request's transform log while the card type is classified
     qx::OcrOptions* options;
     uint32_t imageFlag;             // 1 once an image export was given this handle
-    qx::ProfileCache* profileCache; // cached text of the last profile read
+    qx::ProfileCache profileCache;  // cached text of the last profile read
     qx::OcrDefine* ocrDefine;       // recognition-definition record of the resources
     char* configPath;               // four 256-character strings in one block:
     char* dataDir;                  //   data directory, always ending in "/" once set

@@ -5,6 +5,8 @@
 
 #include "qxbcr.h"
 
+struct EngineContext;
+
 namespace qx {
 
 // Bits of OcrOptions::flags.
@@ -38,6 +40,10 @@ enum StepFlags : uint32_t {
     kStepDeskew = 0x4,
     kStepCropUnlogged = 0x10,
 };
+
+// Bit of OcrOptions::skipMask (switch 13) that skips the card border crop, the card
+// type classification and the rotation check.
+constexpr uint32_t kSkipCardSteps = 0x8;
 
 // Document kinds of OcrOptions::docKind.
 enum DocKind : uint8_t { kDocIdCard = 1, kDocScanPen = 2, kDocBusinessCard = 3 };
@@ -85,11 +91,59 @@ struct OcrOptions {
     uint8_t debugLevel;
     uint8_t g2bBits;          // gray-to-binary option bits
     uint32_t skipMask;        // switch 13
+    // Chinese recogniser search: set at the start of the recognition stage, cleared by
+    // the Chinese reader after five readings scored 700 or more, which it counts here.
+    uint8_t recogniserSearch;
+    uint8_t confidentReadings;
+    uint32_t blockValues[2];  // per-block values, cleared with the recognisers' block state
 };
+
+// Bits of OcrOptions::g2bBits that the named options set.
+constexpr uint8_t kG2b320x240Mode = 0x08;
+
+// The numbered switches of QX_SetSwitch and QX_GetSwitch.
+enum SwitchNumber : int {
+    kSwitchCaptureType = 1,
+    kSwitchAutoFlip = 2,
+    kSwitchOrientation = 3,
+    kSwitchNamecardFace = 4,
+    kSwitchDocKind = 5,
+    kSwitchManualProcess = 6,
+    kSwitchChineseCode = 7,
+    kSwitchLetterCase = 8,
+    kSwitchMemoSetting = 9,
+    kSwitchMultiStep = 10,
+    kSwitchSteps = 11,
+    kSwitchFlag12 = 12,
+    kSwitchSkipMask = 13,
+};
+// What the switch setters give for a number outside the table, and the getter for one
+// that cannot be read.
+constexpr int kSwitchRefused = 0;
+constexpr int kSwitchUnreadable = -1;
+
+// Step bits of switch 11 that every start sets: crop to content, try rotations, deskew
+// and bit 3; business cards add bit 16.
+constexpr uint32_t kDefaultSteps = 15;
+constexpr uint32_t kBusinessCardSteps = 0x1000f;
 
 // The new record with its defaults, or null.
 OcrOptions* CFG_CreateOptions();
 // Frees the record and clears the pointer.
 void CFG_FreeOptions(OcrOptions** options);
+
+// Sets switch number (1 to 13) to value; the switch's result, 0 for other numbers.
+int setSwitch(OcrOptions& options, int number, int value);
+// Reads switch number (1 to 12); -1 for other numbers.
+int getSwitch(const OcrOptions& options, int number);
+// Applies a named option ("-imgfile", "-320x240mode", "-fmt", ASCII case ignored);
+// 1 when the name is known.
+int setNamedOption(EngineContext& context, const char* name, const char* value);
+
+// Setters of switches 3 and 5 on a handle, and of switch 2 through the handle's
+// pipeline; no export leads to them.
+int setOrientationSwitch(QX_HANDLE handle, int value);
+int setDocKindSwitch(QX_HANDLE handle, int value);
+int setPipelineAutoFlip(QX_HANDLE handle, int value);
 
 }  // namespace qx

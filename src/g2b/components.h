@@ -32,4 +32,15 @@ struct ComponentList {
     int count() const { return static_cast<int>(entries.size()); }
 };
 
+// The 8-connected (connectivity 1) or 4-connected components of a byte raster, every
+// ink byte set to 1 on return; null for no ink, a single ink pixel, more components
+// than half the ink pixels (error 32 reported) or no memory.
+ComponentList* SEG_ExtractComponents(unsigned char** rows, int width, int height, int connectivity);
+// Frees a list made by SEG_ExtractComponents; null-safe.
+void SEG_FreeComponents(ComponentList* list);
+// Clears the component's pixels in rows and marks it removed.
+void SEG_EraseComponent(ComponentEntry* entry, unsigned char** rows);
+// Mirrors every live entry's box and points through the centre of a width x height image.
+void SEG_RotateComponents180(ComponentList* list, int width, int height);
+
 }  // namespace qx

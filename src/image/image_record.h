@@ -11,9 +11,18 @@ namespace qx {
 
 constexpr uint16_t kImageKindMask = 0x00ff;
 constexpr uint16_t kHalfScaleFlag = 0x8000;
+// Flag bits that the record carries but no stage reads.
+constexpr uint16_t kSpareFlag = 0x4000;
+constexpr uint16_t kByteBinaryVariantFlag = 0x0010;
+constexpr uint8_t kAttrCreated = 0x01 | 0x04;
 constexpr uint8_t kStorageOneBlock = 0x01;
 constexpr uint8_t kStorageBorrowed = 0x02;
 constexpr uint16_t kDefaultResolution = 300;
+// An inclusive rectangle of pixels.
+struct ImageRect {
+    int16_t left, top, right, bottom;
+};
+
 // Row tables have room for this many entries past the last row; they stay null.
 constexpr int kSpareRowEntries = 256;
 
@@ -35,28 +44,50 @@ int IMG_RowBytes(const TMastImage* image);
 // Row stride of a record with rows of its own, padded to 4 bytes.
 int IMG_Stride(int width, int kind);
 
+// Nonzero when the kind bit 1, 2, 4 or 8 is set; flag bits do not disturb them.
 int IMG_IsPacked(const TMastImage* image);
 int IMG_IsByteBinary(const TMastImage* image);
 int IMG_IsGray(const TMastImage* image);
 int IMG_IsColor(const TMastImage* image);
+// Set the low byte of flags to the kind, keeping the high byte.
 void IMG_SetKindPacked(TMastImage* image);
 void IMG_SetKindByteBinary(TMastImage* image);
 void IMG_SetKindGray(TMastImage* image);
 void IMG_SetKindColor(TMastImage* image);
+// Test, set and clear the storage bits: rows in one block, rows borrowed.
 int IMG_RowsInOneBlock(const TMastImage* image);
 int IMG_RowsBorrowed(const TMastImage* image);
 void IMG_MarkRowsOneBlock(TMastImage* image);
 void IMG_ClearRowsOneBlock(TMastImage* image);
 void IMG_MarkRowsBorrowed(TMastImage* image);
 void IMG_ClearRowsBorrowed(TMastImage* image);
+// Set and test the flag of a half-scale binary copy.
 void IMG_MarkHalfScale(TMastImage* image);
 int IMG_IsHalfScale(const TMastImage* image);
+// The spare flag 0x4000: set, clear, test.
+void IMG_MarkSpareFlag(TMastImage* image);
+void IMG_ClearSpareFlag(TMastImage* image);
+int IMG_HasSpareFlag(const TMastImage* image);
+// Byte binary with the variant bit 0x0010: the low byte becomes 0x12.
+void IMG_SetKindByteBinaryVariant(TMastImage* image);
+void IMG_ClearByteBinaryVariant(TMastImage* image);
+int IMG_IsByteBinaryVariant(const TMastImage* image);
+// Attribute bits: set, clear and test the bits of mask.
+void IMG_SetAttr(TMastImage* image, uint8_t mask);
+void IMG_ClearAttr(TMastImage* image, uint8_t mask);
+int IMG_HasAttr(const TMastImage* image, uint8_t mask);
 // Writes the three bit-mask tables into a record.
 void IMG_WriteMasks(TMastImage* image);
 
 // The image's own masks: bit x % 8 of a packed row.
 inline bool IMG_PackedPixel(const TMastImage& image, int x, int y) {
     return (image.rows[y][x >> 3] & image.bitMask[x & 7]) != 0;
+}
+
+// Sets or clears bit x % 8 of a packed row through the image's own masks.
+inline void IMG_SetPackedPixel(TMastImage& image, int x, int y, bool ink) {
+    unsigned char& cell = image.rows[y][x >> 3];
+    cell = ink ? (cell | image.bitMask[x & 7]) : (cell & image.clearMask[x & 7]);
 }
 
 // Owns a TMastImage and frees it with IMG_Free.

@@ -1,10 +1,8 @@
 // Records the first error of a request in the engine context and renders it as text.
 #include "frame/base/errors.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "frame/base/log.h"
+#include "frame/base/strings.h"
 #include "frame/engine_records.h"
 
 namespace qx {
@@ -56,16 +54,6 @@ bool mayReplace(uint32_t recorded, uint32_t incoming) {
     return true;
 }
 
-void copyBounded(char* out, const char* text, size_t limit) {
-    size_t n = 0;
-    if (text)
-        while (n < limit && text[n]) {
-            out[n] = text[n];
-            ++n;
-        }
-    out[n] = '\0';
-}
-
 }  // namespace
 
 const char* ERR_Message(uint32_t code) {
@@ -80,18 +68,19 @@ int ERR_Record(EngineContext* context, uint32_t code, const char* detail, int ov
     if (!overwrite && block->code != 0) return 0;
     if (block->code != 0 && !mayReplace(block->code, code)) return 0;
     block->code = code;
-    copyBounded(block->detail, detail, kErrorDetailLength);
+    STR_CopyN(block->detail, detail, kErrorDetailLength);
     return 1;
 }
 
 int ERR_Report(EngineContext* context, uint32_t code, const char* detail, int overwrite,
                const char* sourceFile, int line) {
+    const int shown = static_cast<int>(code);
     if (sourceFile)
-        LOG_Printf("Error : %u at line %d of %s\n", code, line, sourceFile);
+        LOG_Printf("Error : %d at line %d of %s\n", shown, line, sourceFile);
     else if (detail)
-        LOG_Printf("Error : %u, %s\n", code, detail);
+        LOG_Printf("Error : %d, %s\n", shown, detail);
     else
-        LOG_Printf("Error : %u\n", code);
+        LOG_Printf("Error : %d\n", shown);
     return ERR_Record(context, code, detail, overwrite);
 }
 
@@ -104,26 +93,23 @@ int ERR_Reset(EngineContext* context) {
     return 1;
 }
 
+// The readable line is "%3d, " + message + "; " + detail, cut to the buffer: every
+// piece is bounded by what is left of it, terminator included.
 uint32_t ERR_GetLastError(EngineContext* context, int, char* buffer, int size) {
     if (buffer && size > 0) buffer[0] = '\0';
     ErrorBlock* block = blockOf(context);
     if (!block) return kErrUndefined;
     if (!buffer || size <= 0) return block->code;
 
-    constexpr int kCodeWidth = 5;  // "%3d, "
-    char head[16];
-    std::snprintf(head, sizeof head, "%3u, ", block->code);
-    copyBounded(buffer, head, static_cast<size_t>(size - 1));
-    if (const char* message = ERR_Message(block->code); message && size > kCodeWidth) {
-        const size_t used = std::strlen(buffer);
-        copyBounded(buffer + used, message, static_cast<size_t>(size) - 1 - used);
-    }
-    if (block->detail[0] && static_cast<int>(std::strlen(buffer)) < size - kCodeWidth) {
-        const size_t used = std::strlen(buffer);
-        const size_t room = static_cast<size_t>(size) - 1 - used;
-        char tail[kErrorDetailLength + 3];
-        std::snprintf(tail, sizeof tail, "; %s", block->detail);
-        copyBounded(buffer + used, tail, room);
+    constexpr int kCodeWidth = 5;  // "%3d, " for codes below 1000
+    char head[24];
+    STR_Printf(head, "%3d, ", static_cast<int>(block->code));
+    int used = STR_CopyN(buffer, head, size - 1);
+    if (const char* message = ERR_Message(block->code); message && size > kCodeWidth)
+        used += STR_CopyN(buffer + used, message, size - 1 - used);
+    if (block->detail[0] && used < size - kCodeWidth) {
+        used += STR_CopyN(buffer + used, "; ", size - 1 - used);
+        STR_CopyN(buffer + used, block->detail, size - 1 - used);
     }
     return block->code;
 }

@@ -9,22 +9,34 @@
 
 namespace qx {
 
+namespace {
+
+constexpr long kLargestRequest = std::numeric_limits<long>::max() - 3;
+
+void logFailure(long size) { LOG_Printf("Memory alloc fail (%ld)\n", size); }
+
+}  // namespace
+
 void* MEM_RawAlloc(size_t size) { return size == 0 ? nullptr : std::malloc(size); }
 
 void MEM_RawFree(void* block) { std::free(block); }
 
 void* MEM_Alloc(long size) {
-    if (size <= 0) return nullptr;
+    if (size == 0) return nullptr;
+    if (size < 0 || size > kLargestRequest) {
+        logFailure(size);
+        return nullptr;
+    }
     const long rounded = (size + 3) & ~3L;
     void* block = std::calloc(1, static_cast<size_t>(rounded));
-    if (!block) LOG_Printf("Memory alloc fail (%ld)\n", rounded);
+    if (!block) logFailure(rounded);
     return block;
 }
 
 void* MEM_Calloc(long count, long size) {
-    if (count <= 0 || size <= 0) return nullptr;
-    if (count > std::numeric_limits<long>::max() / size) {
-        LOG_Printf("Memory alloc fail (%ld)\n", std::numeric_limits<long>::max());
+    if (count == 0 || size == 0) return nullptr;
+    if (count < 0 || size < 0 || count > kLargestRequest / size) {
+        logFailure(count < 0 || size < 0 ? -1 : kLargestRequest);
         return nullptr;
     }
     return MEM_Alloc(count * size);
@@ -49,6 +61,14 @@ int MEM_Replace(void** holder, long size) {
     MEM_Free(*holder);
     *holder = MEM_Alloc(size);
     return *holder != nullptr;
+}
+
+unsigned char** MEM_AllocMatrix(int columns, int rows, int elementSize, int border) {
+    return detail::buildMatrix<unsigned char>(columns, rows, elementSize, border);
+}
+
+void MEM_FreeMatrix(unsigned char** table, int columns, int rows, int border) {
+    if (table) MEM_Free(border ? table - 1 : table);
 }
 
 }  // namespace qx

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace qx {
 
@@ -25,6 +26,14 @@ void* MEM_Realloc(void* block, long newSize, long oldSize);
 // Releases the block held and stores a new zeroed one; 1 when it exists.
 int MEM_Replace(void** holder, long size);
 
+// One zeroed block holding a table of rows pointers and the rows, each of columns
+// elements of elementSize bytes. With border set the table and every row reach one
+// element further on both sides: indices -1 .. columns and -1 .. rows are valid. Null
+// for fewer than 1 column or row, or elements of fewer than 1 byte.
+unsigned char** MEM_AllocMatrix(int columns, int rows, int elementSize, int border);
+// Frees a table made by MEM_AllocMatrix with the same border; null is ignored.
+void MEM_FreeMatrix(unsigned char** table, int columns, int rows, int border);
+
 // Typed forms of the same layer.
 template <class T>
 T* MEM_New(long count = 1) {
@@ -35,6 +44,42 @@ template <class T>
 void MEM_FreeAndNull(T*& pointer) {
     MEM_Free(pointer);
     pointer = nullptr;
+}
+
+namespace detail {
+
+// A matrix block: the row-pointer table first, then the rows, every row reached through
+// the table. unitsPerElement counts T units per element (1 for typed matrices, the
+// element size for byte matrices).
+template <class T>
+T** buildMatrix(int columns, int rows, int unitsPerElement, int border) {
+    if (columns < 1 || rows < 1 || unitsPerElement < 1) return nullptr;
+    const long edge = border ? 1 : 0;
+    const long tableRows = rows + 2 * edge;
+    const long rowUnits = (columns + 2 * edge) * unitsPerElement;
+    constexpr long kAlign = alignof(std::max_align_t);
+    const long tableBytes = (tableRows * static_cast<long>(sizeof(T*)) + kAlign - 1) / kAlign * kAlign;
+    const long maxUnits = (std::numeric_limits<long>::max() - tableBytes) / static_cast<long>(sizeof(T));
+    if (rowUnits > maxUnits / tableRows) return nullptr;
+    void* block = MEM_Alloc(tableBytes + tableRows * rowUnits * static_cast<long>(sizeof(T)));
+    if (!block) return nullptr;
+    T** table = static_cast<T**>(block);
+    T* data = reinterpret_cast<T*>(static_cast<unsigned char*>(block) + tableBytes);
+    for (long i = 0; i < tableRows; ++i) table[i] = data + i * rowUnits + edge * unitsPerElement;
+    return table + edge;
+}
+
+}  // namespace detail
+
+// MEM_AllocMatrix with elements of type T (plain values: numbers, bytes, small records).
+template <class T>
+T** MEM_NewMatrix(int columns, int rows, int border) {
+    return detail::buildMatrix<T>(columns, rows, 1, border);
+}
+
+template <class T>
+void MEM_FreeMatrix(T** table, int /*columns*/, int /*rows*/, int border) {
+    if (table) MEM_Free(border ? table - 1 : table);
 }
 
 }  // namespace qx

@@ -1,0 +1,139 @@
+// Pixel-kind conversions. In-place conversions build the new pixels in a second record
+// and exchange them into the caller's, so resolution and region of interest stay.
+#include "image/kind_convert.h"
+
+#include <algorithm>
+
+#include "image/image_crop.h"
+
+namespace qx {
+namespace {
+
+// Weights of red, green and blue scaled by 1024; they add up to exactly 1024, so white
+// stays 255.
+constexpr int kRedWeight = 306;
+constexpr int kGreenWeight = 601;
+constexpr int kBlueWeight = 117;
+
+TMastImage* newDerived(const TMastImage& source, int width, int height, int kind, int fill) {
+    TMastImage* image = nullptr;
+    if (!IMG_Create(&image, width, height, kind, fill, source.tag)) return nullptr;
+    image->xRes = source.xRes;
+    image->yRes = source.yRes;
+    return image;
+}
+
+TMastImage* exchangeInto(TMastImage* image, TMastImage* converted) {
+    if (!converted) return nullptr;
+    IMG_SwapData(image, converted);
+    IMG_Free(&converted);
+    return image;
+}
+
+template <class PixelRule>
+TMastImage* convertInPlace(TMastImage* image, int kind, PixelRule rule) {
+    TMastImage* converted = newDerived(*image, image->width, image->height, kind, 0);
+    if (!converted) return nullptr;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) rule(*image, *converted, x, y);
+    return exchangeInto(image, converted);
+}
+
+int weightedGray(const unsigned char* rgb) {
+    return (kRedWeight * rgb[0] + kGreenWeight * rgb[1] + kBlueWeight * rgb[2]) >> 10;
+}
+
+int percentGray(const unsigned char* rgb) { return (30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]) / 100; }
+
+bool usable(const TMastImage* image) { return image && image->rows; }
+
+// The gray value of a source pixel as a gray crop shows it.
+unsigned char grayOf(const TMastImage& source, int x, int y) {
+    if (IMG_IsPacked(&source)) return IMG_PackedPixel(source, x, y) ? 0 : 255;
+    if (IMG_IsColor(&source)) return static_cast<unsigned char>(percentGray(source.rows[y] + 3 * x));
+    if (IMG_IsGray(&source)) return source.rows[y][x];
+    return source.rows[y][x] ? 0 : 255;
+}
+
+}  // namespace
+
+TMastImage* IMG_ColorToGray(TMastImage* image) {
+    if (!usable(image) || !IMG_IsColor(image)) return nullptr;
+    return convertInPlace(image, QX_IMAGE_GRAY, [](const TMastImage& from, TMastImage& to, int x, int y) {
+        to.rows[y][x] = static_cast<unsigned char>(weightedGray(from.rows[y] + 3 * x));
+    });
+}
+
+TMastImage* IMG_ColorToGrayMax(TMastImage* image) {
+    if (!usable(image) || !IMG_IsColor(image)) return nullptr;
+    return convertInPlace(image, QX_IMAGE_GRAY, [](const TMastImage& from, TMastImage& to, int x, int y) {
+        const unsigned char* rgb = from.rows[y] + 3 * x;
+        to.rows[y][x] = std::max({rgb[0], rgb[1], rgb[2]});
+    });
+}
+
+TMastImage* IMG_UnpackBinary(TMastImage* image) {
+    if (!usable(image) || !IMG_IsPacked(image)) return nullptr;
+    return convertInPlace(image, QX_IMAGE_BINARY, [](const TMastImage& from, TMastImage& to, int x, int y) {
+        to.rows[y][x] = IMG_PackedPixel(from, x, y) ? 1 : 0;
+    });
+}
+
+TMastImage* IMG_PackBinary(TMastImage* image) {
+    if (!usable(image) || !IMG_IsByteBinary(image)) return nullptr;
+    return convertInPlace(image, QX_IMAGE_PACKED, [](const TMastImage& from, TMastImage& to, int x, int y) {
+        if (from.rows[y][x]) IMG_SetPackedPixel(to, x, y, true);
+    });
+}
+
+TMastImage* IMG_CropToGray(const TMastImage* source, const ImageRect* rect) {
+    if (!usable(source)) return nullptr;
+    const CropWindow window = cropWindow(*source, rect);
+    TMastImage* image = newDerived(*source, window.w, window.h, QX_IMAGE_GRAY, 0);
+    if (!image) return nullptr;
+    image->attr = source->attr;
+    moveRoiIntoCrop(*source, *image, window);
+    for (int y = 0; y < window.h; ++y)
+        for (int x = 0; x < window.w; ++x) image->rows[y][x] = grayOf(*source, window.x + x, window.y + y);
+    return image;
+}
+
+TMastImage* IMG_PackedToByteColumns(const TMastImage* source) {
+    if (!usable(source) || !IMG_IsPacked(source)) return nullptr;
+    const int cells = IMG_RowBytes(source);
+    TMastImage* image = newDerived(*source, cells, source->height, QX_IMAGE_BINARY, 0);
+    if (!image) return nullptr;
+    for (int y = 0; y < source->height; ++y)
+        for (int x = 0; x < cells; ++x) image->rows[y][x] = source->rows[y][x] ? 1 : 0;
+    return image;
+}
+
+TMastImage* IMG_PackedHalfToBytes(const TMastImage* source) {
+    if (!usable(source) || !IMG_IsPacked(source)) return nullptr;
+    const int width = source->width / 2;
+    const int height = source->height / 2;
+    TMastImage* image = newDerived(*source, width, height, QX_IMAGE_BINARY, 0);
+    if (!image) return nullptr;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool ink = IMG_PackedPixel(*source, 2 * x, 2 * y) || IMG_PackedPixel(*source, 2 * x + 1, 2 * y) ||
+                             IMG_PackedPixel(*source, 2 * x, 2 * y + 1) ||
+                             IMG_PackedPixel(*source, 2 * x + 1, 2 * y + 1);
+            image->rows[y][x] = ink ? 1 : 0;
+        }
+    return image;
+}
+
+TMastImage* IMG_PackedRowPairsToBytes(const TMastImage* source) {
+    if (!usable(source) || !IMG_IsPacked(source)) return nullptr;
+    const int cells = IMG_RowBytes(source);
+    const int height = source->height / 2;
+    TMastImage* image = newDerived(*source, cells, height, QX_IMAGE_BINARY, 0);
+    if (!image) return nullptr;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < cells; ++x)
+            image->rows[y][x] = (source->rows[2 * y][x] || source->rows[2 * y + 1][x]) ? 1 : 0;
+    return image;
+}
+
+}  // namespace qx

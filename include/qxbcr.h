@@ -351,7 +351,101 @@ QX_API int QX_COMPRESSION_JPG(TMastImage* image);
 
 /* ---- Image checks and binary images ----------------------------------------------- */
 
+/* Binarises the image in place as a recognition request does: by the engine's document
+ * kind and card type, or, for a null handle or one without an engine, with the card
+ * binariser and the given language code. 1, or 0 for a missing image, one under 100
+ * pixels wide or high, or a failed binarisation. */
+QX_API int QX_ImageConvert(QX_HANDLE handle, TMastImage* image, int language);
+
+/* Whether the image is sharp enough to read: 1 clear, 2 blurred (error 22 is recorded
+ * for the handle's engine), 0 shaken while level is 1 to 9; 1 at once for a packed
+ * binary image, 0 for a null image. level 0 to 10 sets the strictness (1 strictest,
+ * 0 and 10 accept only clear images); others count as 0. The handle may be null. */
+QX_API int QX_ImageChecking(QX_HANDLE handle, TMastImage* image, int level);
+
+/* A new gray copy of the image, scaled to 1440 pixels wide unless its width lies in
+ * 900..1800, with every pixel 0 (ink) or 255. The image stays as it is. Null for a null
+ * handle or image, a byte-binary image, or a failed binarisation. */
+QX_API TMastImage* QX_GetBcrBinaryImage(QX_HANDLE handle, const TMastImage* image);
+
+/* A new copy of the rectangle of image (the whole image for null); null for a null image
+ * or without memory. */
+QX_API TMastImage* QX_DupImage(const TMastImage* image, const QX_Rect* rect);
+
+/* Turns width x height 16-bit 5-6-5 pixels (red in the high bits, rows without padding,
+ * low byte first) into width x height 8-bit luminance bytes packed from the start of
+ * the same buffer, and returns the buffer; null for a null buffer, a size that is not
+ * positive, or without memory. */
+QX_API unsigned char* QX_getYData(unsigned char* buffer, int width, int height);
+
+/* Block recognition through this entry is not offered; returns 0. */
+QX_API int QX_DoImageBlk(QX_HANDLE handle, ...);
+
 /* ---- Cards ------------------------------------------------------------------------ */
+
+/* Card kinds: 17 front of the identity card, 20 its back, 24 temporary identity card,
+ * 32 document with a machine-readable zone, 0 unknown. */
+
+/* The kind of card the image shows, told from the layout of its text, and printed.
+ * The image is turned upright in place when it lay upside down or on its side (by 90,
+ * 180 or 270 degrees clockwise); an unknown card keeps its orientation. 0 for a null
+ * image or a handle without an engine. Both names do the same. */
+QX_API int QX_GetCardType(QX_HANDLE handle, TMastImage* image);
+QX_API int QX_IDC_GetCardType(QX_HANDLE handle, TMastImage* image);
+
+/* Whether a colour image of an identity card looks like a copy: 1 when it holds little
+ * colour (also for any image that is not colour), 0 for a colourful original, -1 for a
+ * null image or one without rows. */
+QX_API int QX_CheckingCopyID(const TMastImage* image);
+
+/* The corners of a card in an image, in pixels: x and y of the top-left, top-right,
+ * bottom-left and bottom-right corners, in this order. */
+typedef struct QX_Corners {
+    int32_t tlX, tlY;
+    int32_t trX, trY;
+    int32_t blX, blY;
+    int32_t brX, brY;
+} QX_Corners;
+
+/* The border of a document in a photograph (52 bytes, no pointers). */
+typedef struct QX_CardBorder {
+    QX_Corners corners;
+    int32_t photo;       /* 1 when the border holds the card's portrait, else 0 */
+    int32_t area;        /* the ranking value the border was chosen by */
+    int32_t cornerGap;   /* how far apart the border lines ended at the corners, in the
+                            pixels of the 300-pixel copy the search works on */
+    int32_t reserved[2]; /* 0 */
+} QX_CardBorder;
+
+/* Finds the border of the card or document in a photograph. 1 and the border in the
+ * image's pixels in the caller's record, or 0 (the record untouched) for a null
+ * argument, a packed-binary or byte-binary image, or when no border of plausible
+ * proportions (sides between 2:5 and 5:2) covers a tenth of the image. */
+QX_API int QX_GetFileBorder(const TMastImage* image, QX_CardBorder* border);
+
+/* Replaces the image in place by the card within the corners: cut out when the corners
+ * lie within 8 pixels of an upright rectangle; warped upright (the top and left edges
+ * keep their length, at most 1440 pixels on the longer side, parts outside the picture
+ * white) when its opposite sides differ by less than a quarter; else left as it is.
+ * 1, or 0 for a null image or corners, or when the cut cannot be made. */
+QX_API int QX_GetPerspectiveImg(TMastImage* image, const QX_Corners* corners);
+
+/* Which card edges show as straight lines near the sides of the rectangle where the
+ * card is expected: a mask of 1 left, 2 right, 4 top, 8 bottom, 15 all four (also when
+ * three meet at their corners and the picture has room for the fourth). lengthPercent
+ * is the share of a side an edge must cover (0: 40, else limited to 10..100), angleIndex
+ * the steepest slope allowed in degrees, 0 to 30. The search reaches as far beyond each
+ * side as the rectangle lies from the image's left (sideways) and top (up and down)
+ * border. 0 for a null handle or image; -1 when the check cannot run: an angle index
+ * outside 0..30, a rectangle nearer the right or bottom border than the left or top
+ * one, a packed-binary image, or no memory. */
+QX_API int QX_CheckCardEdgeLine(QX_HANDLE handle, const TMastImage* image, QX_Rect rect, int lengthPercent,
+                                int angleIndex);
+
+/* Which sides of a bank card show as straight lines around the rectangle where it is
+ * expected: a mask of 1 left, 2 right, 4 top, 8 bottom, 15 all four. 0 for a null
+ * image or rectangle, an empty rectangle or one outside the image. */
+QX_API int QX_GetBandCardBorder(const TMastImage* image, const QX_Rect* rect);
 
 #ifdef __cplusplus
 }

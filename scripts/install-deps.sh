@@ -7,4 +7,5 @@ apt-get install -y -qq --no-install-recommends \
   build-essential cmake pkg-config libjpeg-dev libpng-dev libfreetype-dev \
   googletest libgtest-dev python3 python3-pil \
   fonts-noto-cjk fonts-wqy-zenhei fonts-wqy-microhei fonts-arphic-ukai fonts-arphic-uming \
-  fonts-ocr-b opencc libpinyin-data python3-jieba
+  fonts-ocr-b fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra opencc libpinyin-data python3-jieba \
+  unicode-data wamerican bzip2 fontconfig

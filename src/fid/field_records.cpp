@@ -225,6 +225,9 @@ void markUnselectedAsOther(BField* head, const OcrOptions* options) {
 }
 
 // Moves the reported records, in their order, right behind the head; the head stays.
+// The insertion point is always the last record gathered (or the head), never a record
+// passed over, so an unreported record behind a reported head cannot stay in front of
+// the reported ones.
 void gatherReportedBehindHead(BField* head, const OcrOptions* options) {
     BField* insertion = head;
     BField* record = head->next;

@@ -8,10 +8,12 @@
 #include "fid/field_records.h"
 #include "frame/base/bytes.h"
 #include "frame/base/clocks.h"
+#include "frame/base/code_convert.h"
 #include "frame/base/errors.h"
 #include "frame/base/log.h"
 #include "frame/base/memory.h"
 #include "frame/base/strings.h"
+#include "frame/config/config_file.h"
 #include "frame/config/data_package.h"
 #include "frame/config/profile.h"
 #include "frame/engine_records.h"
@@ -40,6 +42,8 @@ class StartTiming {
 public:
     explicit StartTiming(bool on) : on_(on) {
         if (!on_) return;
+        // Only the default set is ever freed, so a second engine shares the first one's
+        // set rather than leaving a set of its own behind.
         if (!CLK_DefaultSet()) CLK_Create("Engine Time");
         CLK_Start(nullptr, "Start Engine", &startClock);
     }
@@ -140,6 +144,16 @@ bool openNamedPackages(EngineContext& context) {
     return true;
 }
 
+// Points the engine record and its code-table set at the context. The set lives as
+// long as the record: the pipeline shares it and conversions fill it on first use.
+bool attachCodeTables(EngineRecord& engine, EngineContext& context) {
+    engine.context = &context;
+    if (!engine.codeTables) engine.codeTables = CODEC_CreateSet(&context);
+    if (!engine.codeTables) return false;
+    engine.codeTables->context = &context;
+    return true;
+}
+
 bool isStarted(const EngineHandle* block) { return block && block->engine && block->engine->pipeline; }
 
 PipelineContext* createPipeline(EngineRecord& engine, int kind) {
@@ -165,6 +179,7 @@ int ZKR_GlobalInit(EngineContext* context, const char* dataDir, const char* conf
         ERR_Report(context, kErrReadFile, "ZKR_GlobalInit", 0, nullptr, 0);
         return 0;
     }
+    if (revise) CFG_ReviseConfigPath(context);
     if (!resolveDataDir(*context, dataDir)) return 0;
     if (!isSlotOpen(*context, 0) && !openNamedPackages(*context)) return 0;
 
@@ -199,7 +214,8 @@ int SP_StartEngine(QX_HANDLE* handle, const char* dataDir, const char* configFil
     if (!block.engine) block.engine = MEM_New<EngineRecord>();
     if (!block.engine) return 0;
     EngineContext& context = block.context;
-    block.engine->context = &context;
+    if (!attachCodeTables(*block.engine, context)) return 0;
+    CODEC_Free(block.engine->codeTables);
     ENG_GlobalRelease(&context);
 
     const bool revise = docKind == kDocScanPen || docKind == kDocBusinessCard;
@@ -224,6 +240,7 @@ int SP_CloseEngine(QX_HANDLE* handle) {
         EngineRecord* engine = block->engine;
         EngineContext* context = engine->context;
         if (context) LOG_Printf("\r\nReading count: %d\r\n", static_cast<int>(block->errorStorage.readingCounter));
+        CODEC_Free(engine->codeTables);
         if (PipelineContext* pipeline = engine->pipeline) {
             // The working image is the caller's record.
             pipeline->image = nullptr;
@@ -231,6 +248,8 @@ int SP_CloseEngine(QX_HANDLE* handle) {
             pipeline->fields = nullptr;
             SP_FreePipeline(&engine->pipeline);
         }
+        // The pipeline shared the set; it goes with the record.
+        CODEC_Release(&engine->codeTables);
         MEM_Free(engine);
         block->engine = nullptr;
         ENG_GlobalRelease(context);

@@ -80,6 +80,10 @@ struct OcrOptions {
     uint8_t multiStep;
     uint8_t stopMark;
     uint8_t stageState;
+    // Orientation checks of the recognition passes, preset from the orientation mode
+    // for every page: the direction is settled, and the lines read turned.
+    uint8_t orientCheck1;
+    uint8_t orientCheck2;
     uint8_t autoFlip;         // 1 turns pages by orientation tests, 2 does not
     uint8_t verticalArticle;
     uint8_t restartOnMark;

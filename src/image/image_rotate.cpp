@@ -30,11 +30,13 @@ Point sourceOf(int angle, int x, int y, int w, int h) {
     }
 }
 
-int createdKind(PixelForm form) {
+// A turned image keeps the kind of its source: a byte-binary page labelled gray would
+// read its ink (1) as black and its background (0) as black too.
+int createdKind(PixelForm form, const TMastImage& source) {
     switch (form) {
         case PixelForm::Bits: return QX_IMAGE_PACKED;
         case PixelForm::Triples: return QX_IMAGE_COLOR;
-        default: return QX_IMAGE_GRAY;
+        default: return IMG_IsByteBinary(&source) ? QX_IMAGE_BINARY : QX_IMAGE_GRAY;
     }
 }
 
@@ -81,7 +83,7 @@ TMastImage* turnedCopy(PixelForm form, const TMastImage& source, int angle) {
     const int width = quarter ? source.height : source.width;
     const int height = quarter ? source.width : source.height;
     TMastImage* image = nullptr;
-    if (!IMG_Create(&image, width, height, createdKind(form), 0, source.tag)) return nullptr;
+    if (!IMG_Create(&image, width, height, createdKind(form, source), 0, source.tag)) return nullptr;
     image->xRes = source.xRes;
     image->yRes = source.yRes;
     if (form == PixelForm::Bits && angle == 180 && source.width % 8 == 0) {

@@ -44,11 +44,15 @@ struct Blocks {
     std::vector<int> columns, rows;
 };
 
-// One sample of a source pixel, the pixel itself standing in past the last column or row.
 int sampleAt(const TMastImage& image, int x, int y, int channel) {
-    x = std::min<int>(x, image.width - 1);
-    y = std::min<int>(y, image.height - 1);
     return image.rows[y][bytesPerPixel(image) * x + channel];
+}
+
+// A neighbour (x + dx, y + dy) of pixel (x, y); a neighbour past the last column or row,
+// the diagonal one included, is the pixel (x, y) itself.
+int neighbourAt(const TMastImage& image, int x, int y, int dx, int dy, int channel) {
+    const bool inside = x + dx < image.width && y + dy < image.height;
+    return inside ? sampleAt(image, x + dx, y + dy, channel) : sampleAt(image, x, y, channel);
 }
 
 void interpolateBlock(const TMastImage& source, TMastImage& target, const Blocks& blocks, int x, int y) {
@@ -57,8 +61,8 @@ void interpolateBlock(const TMastImage& source, TMastImage& target, const Blocks
     if (bw < 1 || bh < 1) return;
     const int bpp = bytesPerPixel(source);
     for (int c = 0; c < bpp; ++c) {
-        const int p00 = sampleAt(source, x, y, c), p10 = sampleAt(source, x + 1, y, c);
-        const int p01 = sampleAt(source, x, y + 1, c), p11 = sampleAt(source, x + 1, y + 1, c);
+        const int p00 = sampleAt(source, x, y, c), p10 = neighbourAt(source, x, y, 1, 0, c);
+        const int p01 = neighbourAt(source, x, y, 0, 1, c), p11 = neighbourAt(source, x, y, 1, 1, c);
         for (int j = 0; j < bh; ++j)
             for (int i = 0; i < bw; ++i) {
                 const int value = ((p00 * (bw - i) + p10 * i) * (bh - j) + (p01 * (bw - i) + p11 * i) * j) / (bw * bh);

@@ -43,7 +43,9 @@ int weightedGray(const unsigned char* rgb) {
     return (kRedWeight * rgb[0] + kGreenWeight * rgb[1] + kBlueWeight * rgb[2]) >> 10;
 }
 
-int percentGray(const unsigned char* rgb) { return (30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]) / 100; }
+// The three sample bytes weigh 11, 59 and 30 per cent by their position, as in the
+// JPEG gray reader.
+int percentGray(const unsigned char* samples) { return (11 * samples[0] + 59 * samples[1] + 30 * samples[2]) / 100; }
 
 bool usable(const TMastImage* image) { return image && image->rows; }
 

@@ -14,7 +14,8 @@ TMastImage* IMG_ColorToGrayMax(TMastImage* image);
 TMastImage* IMG_UnpackBinary(TMastImage* image);
 // Byte binary to packed (nonzero = set bit) in place; null when not byte binary.
 TMastImage* IMG_PackBinary(TMastImage* image);
-// A gray crop of any kind: binary ink 0 and background 255, colour by its luminance.
+// A gray crop of any kind: binary ink 0 and background 255, colour (11 first + 59
+// second + 30 third byte) / 100.
 TMastImage* IMG_CropToGray(const TMastImage* source, const ImageRect* rect);
 // Byte binary, one pixel per packed byte: 1 where the byte is not 0.
 TMastImage* IMG_PackedToByteColumns(const TMastImage* source);

@@ -40,6 +40,7 @@ struct LytBlock {
     uint8_t vertical;      // a column of vertical text
     uint8_t marks;
     uint8_t recognised;
+    uint8_t slant;         // slant class of the node's text found by the italic correction
     uint8_t* buf1;
     uint8_t* buf2;
     NodeSide* side;        // recognition's result record; never freed by the block

@@ -105,6 +105,22 @@ static void workImages(QX_HANDLE handle, const char* scratch) {
     CHECK(decoded != NULL && decoded->width == 64);
     if (decoded) CHECK(abs((int)decoded->rows[15][30] - 20) < 24);
 
+    /* A page of two dark bars binarises into a packed page with ink where the bars are. */
+    TMastImage* page = NULL;
+    CHECK(QX_allocImage(handle, &page, 240, 160, 230) == 1);
+    if (page) {
+        for (int y = 40; y < 56; ++y) memset(page->rows[y] + 30, 20, 180);
+        for (int y = 100; y < 116; ++y) memset(page->rows[y] + 30, 20, 120);
+        TMastImage* bcr = QX_GetBcrBinaryImage(handle, page);
+        CHECK(bcr != NULL);
+        QX_freeImage(handle, &bcr);
+        CHECK(QX_ImageConvert(handle, page, 2) == 1);
+        CHECK((page->flags & 0xff) == QX_IMAGE_PACKED);
+        CHECK((page->rows[48][100 / 8] & (0x80 >> (100 % 8))) != 0);
+        CHECK((page->rows[80][100 / 8] & (0x80 >> (100 % 8))) == 0);
+        QX_freeImage(handle, &page);
+    }
+
     TMastImage* binary = NULL;
     CHECK(QX_allocImage(handle, &binary, 16, 4, 1) == 1);
     CHECK(QX_COMPRESSION_JPG(binary) == 1);

@@ -44,8 +44,9 @@ void freeClock(Clock* clock) {
     MEM_Free(clock);
 }
 
-// The line of one clock: the name padded to width (cut so that the whole line fits its
-// buffer), seconds in eight columns, milliseconds and the run count.
+// The line of one clock: the name padded with spaces to width (a longer name stays
+// whole; either is cut so that the whole line fits its buffer), seconds in eight
+// columns, milliseconds and the run count.
 int formatEntry(const Clock& clock, int width, char* line) {
     char numbers[kLineBytes];
     int n = STR_Printf(numbers, "%8d", static_cast<int>(clock.totalMs / kMsPerSecond));
@@ -54,7 +55,7 @@ int formatEntry(const Clock& clock, int width, char* line) {
 
     const int nameRoom = kLineBytes - 1 - n;
     const int field = std::clamp(width, 0, nameRoom);
-    int length = STR_CopyN(line, clock.name, field);
+    int length = STR_CopyN(line, clock.name, nameRoom);
     while (length < field) line[length++] = ' ';
     line[length] = '\0';
     return length + STR_Copy(line + length, numbers);

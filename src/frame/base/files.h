@@ -49,7 +49,8 @@ long FIO_Read(unsigned char* buffer, long size, long count, StreamRecord* record
 long FIO_Write(const unsigned char* buffer, long size, long count, StreamRecord* record);
 long FIO_Read(char* buffer, long size, long count, StreamRecord* record);
 long FIO_Write(const char* buffer, long size, long count, StreamRecord* record);
-// Runtime seek (0 on success) and position; -1 without a record or file.
+// Runtime seek (0 on success) and position; -1 without a record or file, so that a
+// seek on a closed record is never taken for a successful one.
 int FIO_Seek(StreamRecord* record, long offset, int origin);
 long FIO_Tell(StreamRecord* record);
 

@@ -182,6 +182,8 @@ int openSlot(const std::string& path, const char* name, int slot, EngineContext&
         record->firstMember = kPackageHeaderSize + record->dirSize;
         slotPath = STR_Dup(path.c_str());
     } else {
+        // The slot frees its data at close, so a member of another package comes as a
+        // copy of its own: that package keeps its bytes and its count of references.
         record->data = packagesOnly ? nullptr : PKG_LoadMemberCopy(path.c_str(), &size, &context);
         if (!record->data) {
             FIO_Close(record);

@@ -5,8 +5,7 @@ namespace qx {
 
 struct OcrOptions;
 
-// Step 0 of the progress table: the poll between blocks and lines that lets the host
-// cancel.
+// The progress value 0: the poll between blocks and lines that lets the host cancel.
 constexpr int kProgressPoll = 0;
 
 // Reports a step (a negative step reports its absolute value as a per-line share) to the

@@ -77,7 +77,9 @@ struct Extent {
 };
 
 // Undoes one entry on the point; the extent is that of the image the entry produced and
-// becomes that of the image before it.
+// becomes that of the image before it. A quarter turn swaps width and height both, so
+// that a turn logged earlier is undone on the shape the image had then (taking only the
+// height for the width would leave a square extent behind).
 Point undoEntry(const TransformLog& log, int entry, Point p, Extent& extent) {
     switch (entry) {
         case 90:

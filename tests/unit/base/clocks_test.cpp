@@ -41,6 +41,13 @@ TEST_F(Clocks, EntryShowsSecondsMillisecondsAndRuns) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), out);
     EXPECT_STREQ(out, "SP_LYT          1.234 :        3\r\n");
     EXPECT_EQ(length, 34);
+
+    // Padding never cuts a name longer than the width.
+    const Clock wide = handMadeClock("Cardtype detect", 2005, 1);
+    testing::internal::CaptureStdout();
+    CLK_PrintEntry(&wide, nullptr, out, sizeof out, 4);
+    testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(out, "Cardtype detect       2.005 :        1\r\n");
 }
 
 TEST_F(Clocks, EntryOfAVeryLongNameFitsItsLine) {

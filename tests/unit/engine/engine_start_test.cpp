@@ -1,17 +1,20 @@
-// Starting and closing engines: on the project's own configuration for whole starts,
-// and on small configurations written by the tests for the data directory and the
-// data packages.
+// Starting and closing engines: on a small data folder that starts an engine for whole
+// starts, and on small configurations written by the tests for the data directory and
+// the data packages.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "fixtures.h"
+#include "recognition_data.h"
 #include "frame/base/clocks.h"
+#include "frame/base/code_convert.h"
 #include "frame/config/data_package.h"
 #include "frame/engine_records.h"
 #include "frame/engine_start.h"
 #include "frame/options.h"
+#include "frame/pipeline/pipeline_context.h"
 #include "qxbcr.h"
 
 using enginetest::buildPackage;
@@ -19,12 +22,15 @@ using enginetest::ScratchDir;
 
 namespace {
 
-const std::string kDataDir = QX_SOURCE_DIR "/data/";
-const std::string kConfig = kDataDir + "qxbcr.cfg";
 constexpr int kChinese = 2;
 
+const enginetest::RecognitionData& data() {
+    static const enginetest::RecognitionData folder;
+    return folder;
+}
+
 int start(QX_HANDLE& handle, int kind = kChinese) {
-    return QX_StartBCR(&handle, kDataDir.c_str(), kConfig.c_str(), kind, 0);
+    return QX_StartBCR(&handle, data().dir().c_str(), data().config().c_str(), kind, 0);
 }
 
 TEST(EngineStart, StartsAndClosesAnEngineItAllocates) {
@@ -35,6 +41,11 @@ TEST(EngineStart, StartsAndClosesAnEngineItAllocates) {
     EXPECT_NE(QX_GetFontType(handle), 0);
     ASSERT_NE(qx::CLK_DefaultSet(), nullptr);
     EXPECT_STREQ(qx::CLK_DefaultSet()->name, "Engine Time");
+    // The engine's code-table set is there from the start, known to the pipeline, and
+    // leaves with the engine record at close (a leak check sees it otherwise).
+    ASSERT_NE(handle->engine->codeTables, nullptr);
+    EXPECT_EQ(handle->engine->pipeline->codeTables, handle->engine->codeTables);
+    EXPECT_EQ(handle->engine->codeTables->context, &handle->context);
 
     // A second start of a started engine changes nothing.
     const QX_HANDLE first = handle;
@@ -84,17 +95,20 @@ TEST(EngineStart, StartsOutOfRangeKindsAsKindOne) {
 }
 
 // The shipped configuration names the host program's folder as its data directory.
-TEST(EngineStart, StartsOnTheShippedConfigurationAlone) {
+TEST(EngineStart, TheShippedConfigurationNamesTheProgramsFolder) {
+    const std::string config = QX_SOURCE_DIR "/data/qxbcr.cfg";
     QX_HANDLE handle = nullptr;
-    ASSERT_EQ(QX_StartBCR(&handle, "", kConfig.c_str(), kChinese, 0), 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(qx::SP_StartEngine(&handle, "", config.c_str(), kChinese, qx::kDocIdCard, 0), 1);
+    testing::internal::GetCapturedStdout();
     EXPECT_STREQ(handle->context.dataDir, "./");
     QX_CloseBCR(&handle);
 }
 
 TEST(EngineStart, RefusesMissingArguments) {
     QX_HANDLE handle = nullptr;
-    EXPECT_EQ(QX_StartBCR(nullptr, kDataDir.c_str(), kConfig.c_str(), kChinese, 0), 0);
-    EXPECT_EQ(QX_StartBCR(&handle, kDataDir.c_str(), nullptr, kChinese, 0), 0);
+    EXPECT_EQ(QX_StartBCR(nullptr, data().dir().c_str(), data().config().c_str(), kChinese, 0), 0);
+    EXPECT_EQ(QX_StartBCR(&handle, data().dir().c_str(), nullptr, kChinese, 0), 0);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(QX_GetFontType(nullptr), 0);
     EXPECT_EQ(QX_SetFontType(&handle, kChinese), 0);
@@ -115,7 +129,9 @@ TEST(FontType, SameKindKeepsTheEngineAndAnotherRestartsIt) {
     const int other = kind == 1 ? kChinese : 1;
     ASSERT_EQ(QX_SetFontType(&handle, other), 1);
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(QX_GetSwitch(handle, 4), 0) << "a restart starts from fresh options";
+    EXPECT_EQ(QX_GetFontType(handle), other);
+    // Fresh options, filled from the configuration, which leaves NAMECARD_FACE at 1.
+    EXPECT_EQ(QX_GetSwitch(handle, 4), 1) << "a restart starts from fresh options";
     EXPECT_EQ(QX_GetSwitch(handle, 5), 3) << "the document kind is kept";
     EXPECT_EQ(QX_GetSwitch(handle, 11), 0x1000f);
     QX_CloseBCR(&handle);

@@ -68,12 +68,14 @@ TEST(CropToGray, BinaryInkIsBlackAndColourIsLuminance) {
     EXPECT_TRUE(IMG_IsGray(fromPacked.get()));
     EXPECT_EQ(fromPacked->rows[0][0], 0);
     EXPECT_EQ(fromPacked->rows[0][1], 255);
-    // Red, green and blue weigh 30, 59 and 11 per cent.
-    auto colour = colourPixels({{255, 0, 0}, {0, 0, 255}, {100, 100, 100}});
+    // The first, second and third sample bytes weigh 11, 59 and 30 per cent:
+    // 11 * 255 / 100 = 28, 30 * 255 / 100 = 76, (11 * 10 + 59 * 20 + 30 * 40) / 100 = 24.
+    auto colour = colourPixels({{255, 0, 0}, {0, 0, 255}, {100, 100, 100}, {10, 20, 40}});
     ImagePtr fromColour(IMG_CropToGray(colour.get(), nullptr));
-    EXPECT_EQ(fromColour->rows[0][0], 76);
-    EXPECT_EQ(fromColour->rows[0][1], 28);
+    EXPECT_EQ(fromColour->rows[0][0], 28);
+    EXPECT_EQ(fromColour->rows[0][1], 76);
     EXPECT_EQ(fromColour->rows[0][2], 100);
+    EXPECT_EQ(fromColour->rows[0][3], 24);
 }
 
 TEST(PackedToBytes, CellsHalvesAndRowPairs) {

@@ -234,6 +234,21 @@ TEST(Rotate, HalfTurnInPlaceEqualsHalfTurnCopy) {
     }
 }
 
+TEST(Rotate, ByteBinaryPagesStayByteBinary) {
+    const drawn::Picture picture = {"#..", "##."};
+    for (int angle : {90, 180, 270}) {
+        for (int inPlace : {0, 1}) {
+            auto image = drawn::binary(picture, QX_IMAGE_BINARY);
+            ImagePtr copy;
+            TMastImage* turned = IMG_Rotate(image.get(), angle, inPlace);
+            if (!inPlace) copy.reset(turned);
+            ASSERT_NE(turned, nullptr);
+            EXPECT_TRUE(IMG_IsByteBinary(turned)) << angle << " in place " << inPlace;
+            EXPECT_FALSE(IMG_IsGray(turned));
+        }
+    }
+}
+
 TEST(Rotate, InPlaceQuarterTurnKeepsTheRecord) {
     auto image = numberedColour(4, 3);
     image->xRes = 200;

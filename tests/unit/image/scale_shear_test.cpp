@@ -43,6 +43,21 @@ TEST(Enlarge, TenByTenByHalfAgain) {
     EXPECT_EQ(image->rows[0][0], 60);
 }
 
+TEST(Enlarge, NeighboursPastTheEdgeAreThePixelItself) {
+    // [0 0; 0 90] at 1000 %: the blocks of column 1 span columns 10..18 (bw 9), those of
+    // row 1 rows 10..18 (bh 9). Pixel (1, 0) has no right neighbour, so its right and
+    // diagonal neighbours are itself (0): block pixel (8, 9) is (90 * 1 * 9) / 90 = 9.
+    // Pixel (0, 1) has no lower neighbours: block pixel (9, 8) is (90 * 9 * 1) / 90 = 9.
+    auto image = drawn::make(2, 2, QX_IMAGE_GRAY);
+    image->rows[1][1] = 90;
+    ASSERT_EQ(IMG_Enlarge(image.get(), 1000), 1);
+    ASSERT_EQ(image->width, 20);
+    EXPECT_EQ(image->rows[9][18], 9);
+    EXPECT_EQ(image->rows[18][9], 9);
+    EXPECT_EQ(image->rows[9][10], 81);  // the first block column takes no right neighbour
+    EXPECT_EQ(image->rows[18][18], 90);
+}
+
 TEST(Enlarge, BinaryInkFillsItsBlock) {
     auto image = drawn::binary({"#..", ".#."});
     ASSERT_EQ(IMG_Enlarge(image.get(), 200), 1);

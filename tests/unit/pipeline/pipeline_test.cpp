@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../engine/recognition_data.h"
 #include "frame/base/clocks.h"
 #include "frame/base/memory.h"
+#include "frame/config/data_package.h"
+#include "frame/config/profile.h"
 #include "frame/engine_records.h"
 #include "frame/options.h"
 #include "frame/pipeline/pipeline.h"
@@ -42,22 +46,45 @@ std::vector<int> percents() {
     return seen;
 }
 
-// An engine context with options, as the engine start leaves it for the pipeline.
+// A configuration on the recognition data folder with more switches.
+std::string configWith(const std::string& switches) {
+    std::string config = enginetest::recognitionConfig();
+    const std::string section = "[OCR Switches]\n";
+    return config.insert(config.find(section) + section.size(), switches);
+}
+
+// An engine context with options, its path strings and a small recognition data folder,
+// as the engine start leaves it for the pipeline (whose creation reads the configuration
+// and takes the orientation and, for kind 0, the language from it). Pipelines are
+// declared after it, so they are freed before the context.
 struct Engine {
+    enginetest::RecognitionData data;
     EngineHandle* block = static_cast<EngineHandle*>(std::calloc(1, QX_HANDLE_BLOCK_SIZE));
+    char* paths = static_cast<char*>(MEM_Alloc(4 * kPathLength));
     OcrOptions* options = CFG_CreateOptions();
-    Engine() {
-        ENG_InitContext(&block->context);
-        block->context.options = options;
+    explicit Engine(const std::string& switches = "") {
+        EngineContext& context = *ENG_InitContext(&block->context);
+        context.configPath = paths;
+        context.dataDir = paths + kPathLength;
+        context.imageFile = paths + 2 * kPathLength;
+        context.packageName = paths + 3 * kPathLength;
+        std::strcpy(context.configPath, data.write("pipeline.cfg", configWith(switches)).c_str());
+        std::strcpy(context.dataDir, data.dir().c_str());
+        context.options = options;
         options->docKind = kDocIdCard;
         options->progress = recordProgress;
         host = Host{};
         host.options = options;
     }
     ~Engine() {
+        PRF_DropCache(block->context.profileCache);
+        PKG_CloseAll(&block->context);
         CFG_FreeOptions(&options);
+        MEM_Free(paths);
         std::free(block);
     }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
     EngineContext* context() { return &block->context; }
 };
 
@@ -77,7 +104,9 @@ struct RunOutcome {
     std::string trace;
 };
 
+// The progress reported while the pipeline was created is not the run's.
 RunOutcome analyze(PipelineContext& pipeline, TMastImage& image) {
+    host.calls.clear();
     testing::internal::CaptureStdout();
     const int result = SP_AnalyzeImage_BCR(&pipeline, &image);
     return {result, testing::internal::GetCapturedStdout()};
@@ -120,20 +149,18 @@ TEST(Progress, AZeroAnswerCancelsTheRequest) {
 }
 
 TEST(Pipeline, CreationSetsTheRunMarksAndTheOrientationOfSingleOrientationLanguages) {
-    Engine engine;
-    engine.options->orientation = 2;
-    engine.options->language = kKindEnglish;
+    Engine engine("Orientation = 2\nChoose_Font_Type = 1\n");
     Pipeline latin(SP_CreatePipeline(0, engine.context()));
     ASSERT_NE(latin, nullptr);
     EXPECT_EQ(latin->options, engine.options);
     EXPECT_EQ(latin->engine, engine.context());
     EXPECT_EQ(engine.options->stageState, kStageRunning);
     EXPECT_EQ(engine.options->stopMark, kStageRunning);
+    EXPECT_EQ(engine.options->language, kKindEnglish);
     EXPECT_EQ(engine.options->orientation, 1);
 
-    engine.options->orientation = 2;
-    engine.options->language = kKindChinese;
     Pipeline chinese(SP_CreatePipeline(kKindChinese, engine.context()));
+    EXPECT_EQ(engine.options->language, kKindChinese);
     EXPECT_EQ(engine.options->orientation, 2);
 
     EXPECT_EQ(SP_CreatePipeline(2, nullptr), nullptr);
@@ -155,6 +182,21 @@ TEST(StageRunner, RunsEveryStageWithItsMilestones) {
     for (const Clock* clock = clocks->first; clock; clock = clock->next) timed.emplace_back(clock->name, clock->count);
     // The rotation check runs under the pre-processing clock.
     EXPECT_EQ(timed, (std::vector<std::pair<std::string, uint32_t>>{{"SP_PRE", 2}, {"SP_LYT", 1}, {"SP_OCR", 1}, {"SP_FID", 1}}));
+    CLK_FreeSet(clocks);
+    pipeline->image = nullptr;
+    IMG_Free(&image);
+}
+
+TEST(StageRunner, TheSkipMaskLeavesOutTheRotationCheck) {
+    Engine engine;
+    engine.options->skipMask = kSkipCardSteps;
+    Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
+    ClockSet* clocks = CLK_Create("Engine Time");
+    TMastImage* image = grayImage();
+    analyze(*pipeline, *image);
+    ASSERT_NE(clocks->first, nullptr);
+    EXPECT_STREQ(clocks->first->name, "SP_PRE");
+    EXPECT_EQ(clocks->first->count, 1u);  // pre-processing alone
     CLK_FreeSet(clocks);
     pipeline->image = nullptr;
     IMG_Free(&image);
@@ -238,9 +280,8 @@ TEST(StageResults, TheKeepMaskNamesWhatAResetLeaves) {
 
 TEST(StageResults, ANewRequestStartsFromTheHostsOrientation) {
     Engine engine;
-    engine.options->language = kKindChinese;
-    engine.options->orientation = 2;
-    Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
+    Pipeline pipeline(SP_CreatePipeline(kKindChinese, engine.context()));
+    engine.options->orientation = 2;  // the host's choice after the start
     pipeline->angle = 90;
     pipeline->pageKind = 7;
     TMastImage image{};

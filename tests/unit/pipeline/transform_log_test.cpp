@@ -128,6 +128,16 @@ TEST(TransformLog, PointsGoBackThroughEachOperationInReverse) {
     }
 }
 
+TEST(TransformLog, TwoQuarterTurnsGoBackAsOneHalfTurn) {
+    // Turned, scaled at 100 per cent, turned again: a 40 x 30 image turned by 180
+    // degrees, whose point (5, 7) came from (40 - 5, 30 - 7).
+    TransformLog log{};
+    SP_LogRotation(&log, 90);
+    SP_LogTransform(&log, percentValue(100), kTransformScalePercent);
+    SP_LogRotation(&log, 90);
+    EXPECT_EQ(mapBack(sized(40, 30), log, 5, 7), (Mapped{35, 23}));
+}
+
 TEST(TransformLog, DeskewLeavesPointsWhereTheyAreAndNegativesBecomeZero) {
     TransformLog log{};
     SP_LogTransform(&log, skewValue(1104 + 141), kTransformDeskew);

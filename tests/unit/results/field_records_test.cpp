@@ -247,6 +247,18 @@ TEST(FieldsFromResults, EveryOtherTextIsARecordOfItsOwnAndSelectedFieldsComeFirs
     expectConsistentLinks(list.get());
 }
 
+TEST(FieldsFromResults, SelectedFieldsPassOverUnselectedOnesBehindASelectedHead) {
+    ResultSet set;
+    set.add(1, 0, u8"张三"_gbk);
+    set.add(2, 0, "ZHANG");
+    set.add(3, 0, "110101199003071234");
+    set.keys.slots()[2].enabled = 0;
+    List list = set.build();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(typesOf(list.get()), (std::vector<int>{1, 3, 14}));
+    expectConsistentLinks(list.get());
+}
+
 TEST(FieldsFromResults, OnlyBlankTextsGiveNoListAndReleaseTheResultSet) {
     ResultSet set;
     set.add(1, 0, "   ");

@@ -1,0 +1,282 @@
+// Crop or projective warp of a card quadrilateral, and the small linear solver the
+// mapping needs.
+#include "card/perspective_warp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "card/border_search.h"
+#include "image/image_crop.h"
+
+namespace qx {
+namespace {
+
+// Outputs are sampled down to this many pixels on the longer side.
+constexpr int kMaxWarpSide = 1440;
+// Quadrilaterals whose sides lie within this many pixels of the axes are cropped.
+constexpr int kAxisAlignedSlack = 8;
+// Sides shorter than this cannot be a card.
+constexpr int kMinSide = 10;
+// Bilinear fractions in 1/32768.
+constexpr int kFixedOne = 32768;
+
+int16_t toI16(int v) {
+    return static_cast<int16_t>(std::clamp<int>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+}
+
+bool hasShortSide(const QuadCorners& q) {
+    return q.trX - q.tlX < kMinSide || q.brX - q.blX < kMinSide || q.blY - q.tlY < kMinSide ||
+           q.brY - q.trY < kMinSide;
+}
+
+// Puts the new content into the caller's record and frees the old one.
+void replaceContent(TMastImage* image, TMastImage* replacement) {
+    IMG_SwapData(image, replacement);
+    IMG_Free(&replacement);
+}
+
+int edgeLength(int dx, int dy) { return static_cast<int>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy)); }
+
+// The output size and the sampling step in source pixels per output pixel.
+struct WarpSize {
+    int width, height;
+    float step;
+    int sideLength, sideHeight;  // the top and left edge lengths
+};
+
+WarpSize warpSizeOf(const QuadCorners& q) {
+    const int w0 = edgeLength(q.trX - q.tlX, q.trY - q.tlY);
+    const int h0 = edgeLength(q.blX - q.tlX, q.blY - q.tlY);
+    const int longer = std::max(w0, h0);
+    if (longer < kMaxWarpSide) return {w0, h0, 1.0f, w0, h0};
+    const float step = static_cast<float>(longer) / kMaxWarpSide + 0.00001f;
+    return {static_cast<int>(w0 / step), static_cast<int>(h0 / step), step, w0, h0};
+}
+
+// The 3 x 3 matrix of a mapping and of its inverse, row by row.
+struct Mapping {
+    float m[3][3];
+    float inverse[3][3];
+};
+
+bool solve(LinearSystem& system, float* solution) {
+    if (!MAT_SolveLinear(system)) return false;
+    MAT_BackSubstitute(system, solution);
+    for (int i = 0; i < system.n; ++i)
+        if (!std::isfinite(solution[i])) return false;
+    return true;
+}
+
+// The mapping from the quadrilateral onto the upright rectangle at its top-left corner.
+bool fitMapping(const QuadCorners& q, const WarpSize& size, Mapping& mapping) {
+    const float source[4][2] = {{float(q.tlX), float(q.tlY)}, {float(q.trX), float(q.trY)},
+                                {float(q.blX), float(q.blY)}, {float(q.brX), float(q.brY)}};
+    const float left = float(q.tlX), top = float(q.tlY);
+    const float right = left + size.sideLength, bottom = top + size.sideHeight;
+    const float target[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    LinearSystem forward(8);
+    GEO_BuildHomographySystem(source, target, forward);
+    float coefficients[8];
+    if (!solve(forward, coefficients)) return false;
+    LinearSystem inverse(9);
+    GEO_BuildInverseSystem(coefficients, inverse);
+    float entries[9];
+    if (!solve(inverse, entries)) return false;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            mapping.m[r][c] = r * 3 + c < 8 ? coefficients[r * 3 + c] : 1.0f;
+            mapping.inverse[r][c] = entries[r * 3 + c];
+        }
+    return true;
+}
+
+// Where an output pixel's destination point comes from in the source.
+struct SourcePoint {
+    float u, v;
+};
+
+SourcePoint sourceOf(const Mapping& mapping, int column, int row, const WarpSize& size, const QuadCorners& q) {
+    const float x = std::trunc(column * size.step + q.tlX);
+    const float y = row * size.step + q.tlY;
+    const float(&n)[3][3] = mapping.inverse;
+    const float p = n[0][0] * x + n[0][1] * y + n[0][2];
+    const float r = n[1][0] * x + n[1][1] * y + n[1][2];
+    const float w = 1.0f - mapping.m[2][0] * p - mapping.m[2][1] * r;
+    return {p / w, r / w};
+}
+
+// Bilinear interpolation of one byte channel in 15-bit fixed point; a whole-numbered
+// coordinate reads the same pixel twice.
+int interpolate(const TMastImage& image, const SourcePoint& s, int channel, int bytes) {
+    const int ui = static_cast<int>(s.u), vi = static_cast<int>(s.v);
+    const int fu = static_cast<int>(s.u * kFixedOne) - ui * kFixedOne;
+    const int fv = static_cast<int>(s.v * kFixedOne) - vi * kFixedOne;
+    const int u2 = static_cast<int>(s.u + 0.999f), v2 = static_cast<int>(s.v + 0.999f);
+    auto pixel = [&](int x, int y) { return static_cast<int>(image.rows[y][x * bytes + channel]); };
+    const int w00 = ((kFixedOne - fu) * (kFixedOne - fv)) >> 14;
+    const int w01 = (fu * (kFixedOne - fv)) >> 14;
+    const int w10 = ((kFixedOne - fu) * fv) >> 14;
+    const int w11 = (fu * fv) >> 14;
+    return (w00 * pixel(ui, vi) + w01 * pixel(u2, vi) + w10 * pixel(ui, v2) + w11 * pixel(u2, v2)) >> 16;
+}
+
+void resample(const TMastImage& source, TMastImage& output, const Mapping& mapping, const WarpSize& size,
+              const QuadCorners& q) {
+    const int bytes = IMG_IsColor(&source) ? 3 : 1;
+    const int reach = static_cast<int>(size.step) + 1;
+    const float limitX = static_cast<float>(source.width - reach), limitY = static_cast<float>(source.height - reach);
+    for (int row = 0; row < output.height; ++row) {
+        for (int column = 0; column < output.width; ++column) {
+            const SourcePoint s = sourceOf(mapping, column, row, size, q);
+            // Outside the picture (and not a number, where the mapping has no point) stays white.
+            if (!(s.u >= 0.0f && s.v >= 0.0f && s.u < limitX && s.v < limitY)) continue;
+            for (int channel = 0; channel < bytes; ++channel)
+                output.rows[row][column * bytes + channel] = static_cast<unsigned char>(interpolate(source, s, channel, bytes));
+        }
+    }
+}
+
+int kindOf(const TMastImage& image) { return image.flags & kImageKindMask; }
+
+}  // namespace
+
+int CRD_GetPerspectiveImg(TMastImage* image, const QuadCorners* corners) {
+    if (!image || !corners || !image->rows) return 0;
+    const QuadCorners& q = *corners;
+    const bool axisAligned = std::abs(q.blX - q.tlX) < kAxisAlignedSlack && std::abs(q.brX - q.trX) < kAxisAlignedSlack &&
+                             std::abs(q.trY - q.tlY) < kAxisAlignedSlack && std::abs(q.brY - q.blY) < kAxisAlignedSlack;
+    if (axisAligned) {
+        const ImageRect box{toI16(std::min(q.tlX, q.blX)), toI16(std::min(q.tlY, q.trY)), toI16(std::max(q.trX, q.brX)),
+                            toI16(std::max(q.blY, q.brY))};
+        TMastImage* crop = IMG_Crop(image, &box);
+        if (!crop) return 0;
+        replaceContent(image, crop);
+        return 1;
+    }
+    const int wt = q.trX - q.tlX, wb = q.brX - q.blX, hl = q.blY - q.tlY, hr = q.brY - q.trY;
+    const bool oppositeSidesAlike = std::abs(wt - wb) < std::max(wt, wb) / 4 && std::abs(hl - hr) < std::max(hr, hl) / 4;
+    if (oppositeSidesAlike) GEO_WarpPerspective(image, q);
+    return 1;
+}
+
+int CRD_CropQuad(TMastImage* image, const QuadCorners* corners) {
+    if (!image || !corners || !image->rows) return 0;
+    const QuadCorners& q = *corners;
+    if (hasShortSide(q)) return 0;
+    // A large card is straightened when its sides lean by a fifteenth of its height.
+    const int t = std::abs(q.tlY - q.blY) / 15;
+    const bool large = std::max(q.trX - q.tlX, q.blY - q.tlY) >= 660;
+    const bool skewed = std::abs(q.tlY - q.trY) >= t || std::abs(q.blY - q.brY) >= t || std::abs(q.tlX - q.blX) >= t ||
+                        std::abs(q.trX - q.brX) >= t;
+    if (large && skewed) {
+        GEO_WarpPerspective(image, q);
+        return 1;
+    }
+    const int left = std::max(std::min(q.tlX, q.blX), 1);
+    const int top = std::max(std::min(q.tlY, q.trY), 1);
+    const int right = std::min(std::max(q.trX, q.brX), image->width - 2);
+    const int bottom = std::min(std::max(q.blY, q.brY), image->height - 2);
+    if (right <= left || bottom <= top) return 0;
+    TMastImage* crop = nullptr;
+    if (!IMG_Create(&crop, right - left, bottom - top, kindOf(*image), 255, image->tag)) return 0;
+    crop->flags = image->flags;
+    IMG_ScaleRectInto(image, crop, {toI16(left), toI16(top), toI16(right), toI16(bottom)});
+    replaceContent(image, crop);
+    return 1;
+}
+
+int CRD_WarpQuad(TMastImage* image, const QuadCorners* corners) {
+    if (!image || !corners || !image->rows || hasShortSide(*corners)) return 0;
+    GEO_WarpPerspective(image, *corners);
+    return 1;
+}
+
+int GEO_WarpPerspective(TMastImage* image, const QuadCorners& corners) {
+    if (!image || !image->rows) return 0;
+    const WarpSize size = warpSizeOf(corners);
+    if (size.width < 1 || size.height < 1) return 0;
+    Mapping mapping{};
+    if (!fitMapping(corners, size, mapping)) return 0;
+    const bool sampled = IMG_IsGray(image) || IMG_IsColor(image);
+    TMastImage* output = nullptr;
+    if (!IMG_Create(&output, size.width, size.height, kindOf(*image), sampled ? 255 : 0, image->tag)) return 0;
+    if (sampled) resample(*image, *output, mapping, size, corners);
+    replaceContent(image, output);
+    return 1;
+}
+
+void GEO_BuildHomographySystem(const float (&source)[4][2], const float (&target)[4][2], LinearSystem& system) {
+    for (int i = 0; i < 4; ++i) {
+        const float x = source[i][0], y = source[i][1], X = target[i][0], Y = target[i][1];
+        const float first[9] = {x, y, 1, 0, 0, 0, -X * x, -X * y, X};
+        const float second[9] = {0, 0, 0, x, y, 1, -Y * x, -Y * y, Y};
+        for (int c = 0; c < 9; ++c) {
+            system.at(2 * i, c) = first[c];
+            system.at(2 * i + 1, c) = second[c];
+        }
+    }
+}
+
+void GEO_BuildInverseSystem(const float (&coefficients)[8], LinearSystem& system) {
+    const float m[3][3] = {{coefficients[0], coefficients[1], coefficients[2]},
+                           {coefficients[3], coefficients[4], coefficients[5]},
+                           {coefficients[6], coefficients[7], 1.0f}};
+    // Unknown k * 3 + c is entry (k, c) of the inverse N; equation (r, c) reads
+    // sum over k of M[r][k] * N[k][c] = 1 when r = c, else 0.
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) {
+            const int row = c * 3 + r;
+            for (int k = 0; k < 3; ++k) system.at(row, k * 3 + c) = m[r][k];
+            system.at(row, 9) = r == c ? 1.0f : 0.0f;
+        }
+}
+
+int MAT_FindPivot(int start, const LinearSystem& system) {
+    int pivot = start;
+    float largest = std::fabs(system.at(start, start));
+    for (int r = start + 1; r < system.n; ++r) {
+        const float value = std::fabs(system.at(r, start));
+        if (value > largest) {
+            largest = value;
+            pivot = r;
+        }
+    }
+    return pivot;
+}
+
+void MAT_SwapRows(int a, int b, LinearSystem& system) {
+    if (a == b) return;
+    for (int c = 0; c <= system.n; ++c) std::swap(system.at(a, c), system.at(b, c));
+}
+
+int MAT_SolveLinear(LinearSystem& system) {
+    const int n = system.n;
+    auto unusable = [](float pivot) { return pivot == 0.0f || std::isnan(pivot); };
+    for (int k = 0; k + 1 < n; ++k) {
+        MAT_SwapRows(k, MAT_FindPivot(k, system), system);
+        const float pivot = system.at(k, k);
+        if (unusable(pivot)) return 0;
+        for (int i = k + 1; i < n; ++i) {
+            const float factor = system.at(i, k) / pivot;
+            for (int c = k; c <= n; ++c) system.at(i, c) -= factor * system.at(k, c);
+        }
+    }
+    // The last pivot is divided by in the back substitution too.
+    if (n >= 1 && unusable(system.at(n - 1, n - 1))) return 0;
+    return 1;
+}
+
+void MAT_BackSubstitute(const LinearSystem& system, float* solution) {
+    const int n = system.n;
+    if (n < 1) return;
+    solution[n - 1] = system.at(n - 1, n) / system.at(n - 1, n - 1);
+    for (int i = n - 2; i >= 0; --i) {
+        float sum = system.at(i, n);
+        for (int j = i + 1; j < n; ++j) sum -= system.at(i, j) * solution[j];
+        solution[i] = sum / system.at(i, i);
+    }
+}
+
+}  // namespace qx

@@ -1,0 +1,12 @@
+// Packing a 0/255 image to one bit a pixel in its own row buffers.
+#pragma once
+
+#include "qxbcr.h"
+
+namespace qx {
+
+// Packs every row in place, most significant bit first, a set bit for each pixel of
+// value 0 (ink); the last byte's unused low bits are 0. The kind becomes packed.
+void packInkRows(TMastImage& image);
+
+}  // namespace qx

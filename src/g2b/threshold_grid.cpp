@@ -1,0 +1,404 @@
+// The stages of the block-threshold grid after sampling: edge levels, border cells,
+// the threshold map with its row activity, the text bands and their fill, the pixel
+// thresholds, and the clean-up rules of the binarisers that use it.
+#include "g2b/threshold_grid.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "g2b/histogram_threshold.h"
+
+namespace qx {
+namespace {
+
+constexpr int kMapHalfWindow = 2;  // the threshold map averages 5 x 9 cells
+constexpr int kMapHalfWidth = 4;
+constexpr int kFillHalfRows = 8;   // the band fill averages 17 rows by 16 columns
+constexpr uint8_t kBlack = 0;
+constexpr uint8_t kWhite = 255;
+
+int roundedMean(int count, int sum) { return (count / 2 + sum) / count; }
+
+}  // namespace
+
+bool ThresholdGrid::form(const ClipRect& area) {
+    area_ = area;
+    gw_ = area.width() / kGridCellWidth + 1;
+    gh_ = area.height() / kGridCellHeight + 1;
+    if (gw_ < kGridLeastCells || gh_ < kGridLeastCells) return false;
+    return hist_.reset(std::max(gh_, kLevels)) && level_.allocate(gh_, gw_) && threshold_.allocate(gh_, gw_);
+}
+
+uint8_t ThresholdGrid::meanOfNeighbours(const TMastImage& image, int x, int y) {
+    unsigned char** p = image.rows;
+    const int sum = p[y - 1][x - 1] + p[y - 1][x] + p[y - 1][x + 1] + p[y][x - 1] + p[y][x + 1] +
+                    p[y + 1][x - 1] + p[y + 1][x] + p[y + 1][x + 1];
+    const int mean = sum >> 3;
+    return static_cast<uint8_t>(mean == 0 ? 1 : mean);
+}
+
+// Stage 3: a cell whose neighbours differ by at least its quarter's gradient
+// threshold takes the mean of its 3 x 3 block, any other inner cell 0. The values come
+// from the map as it was before the stage, kept in the threshold map meanwhile.
+void ThresholdGrid::markEdgeLevels(const QuarterThresholds& gradient) {
+    CellMap& before = threshold_;
+    before.copyFrom(level_);
+    for (int r = 1; r <= gh_ - 2; ++r) {
+        for (int c = 1; c <= gw_ - 2; ++c) {
+            const int quarter = (2 * r < gh_ ? 0 : 2) + (2 * c < gw_ ? 0 : 1);
+            const int t = gradient[quarter];
+            const int dv = std::abs(before.at(r + 1, c) - before.at(r - 1, c));
+            const int dh = std::abs(before.at(r, c - 1) - before.at(r, c + 1));
+            level_.at(r, c) = dv >= t || dh >= t ? static_cast<uint8_t>((before.sum3x3(r, c) + 4) / 9) : 0;
+        }
+    }
+}
+
+// Stage 4: the outer rows and columns take the mean of the nonzero cells next to them
+// one step inside; the corners keep their sampled levels.
+void ThresholdGrid::fillBorderCells() {
+    auto meanOfNonZero = [](std::initializer_list<int> values) {
+        int count = 0, sum = 0;
+        for (const int v : values)
+            if (v) {
+                ++count;
+                sum += v;
+            }
+        return static_cast<uint8_t>(count ? sum / count : 0);
+    };
+    CellMap& L = level_;
+    for (int c = 1; c <= gw_ - 2; ++c) {
+        L.at(0, c) = meanOfNonZero({L.at(1, c - 1), L.at(1, c), L.at(1, c + 1)});
+        L.at(gh_ - 1, c) = meanOfNonZero({L.at(gh_ - 2, c - 1), L.at(gh_ - 2, c), L.at(gh_ - 2, c + 1)});
+    }
+    for (int r = 1; r <= gh_ - 2; ++r) {
+        L.at(r, 0) = meanOfNonZero({L.at(r - 1, 1), L.at(r, 1), L.at(r + 1, 1)});
+        L.at(r, gw_ - 1) = meanOfNonZero({L.at(r - 1, gw_ - 2), L.at(r, gw_ - 2), L.at(r + 1, gw_ - 2)});
+    }
+}
+
+namespace {
+
+struct WindowStats {
+    int count, sum;
+    uint8_t meanIf(bool enough) const { return static_cast<uint8_t>(enough ? roundedMean(count, sum) : 0); }
+};
+
+// The nonzero levels of five cell rows as running sums along the row, so that any run
+// of columns is counted at once. Column ranges are clipped to the grid, so that grids
+// narrower than the 9-column window are read only inside.
+class RowBand {
+public:
+    explicit RowBand(int cols) : count_(cols + 1), sum_(cols + 1) {}
+    void load(const CellMap& levels, int centre) {
+        for (int c = 0; c + 1 < static_cast<int>(count_.size()); ++c) {
+            int count = 0, sum = 0;
+            for (int i = centre - kMapHalfWindow; i <= centre + kMapHalfWindow; ++i)
+                if (const int v = levels.at(i, c)) {
+                    ++count;
+                    sum += v;
+                }
+            count_[c + 1] = count_[c] + count;
+            sum_[c + 1] = sum_[c] + sum;
+        }
+    }
+    WindowStats columns(int from, int to) const {
+        from = std::max(from, 0);
+        to = std::min(to, static_cast<int>(count_.size()) - 2);
+        if (to < from) return {0, 0};
+        return {count_[to + 1] - count_[from], sum_[to + 1] - sum_[from]};
+    }
+
+private:
+    std::vector<int> count_, sum_;
+};
+
+}  // namespace
+
+// Stage 5: every inner cell row averages the nonzero edge levels of a window of 5 rows
+// by 9 columns; a window needs 7 of them (8 at column 4), and the side columns, when
+// the member wants them, a count that grows toward the border. The same pass counts
+// the active cells of each row (text two cell rows below) into the histogram.
+void ThresholdGrid::buildThresholdMap(const GridSettings& settings) {
+    threshold_.clear();
+    std::fill(hist_.data(), hist_.data() + hist_.size(), 0);
+    RowBand band(gw_);
+    const int marginCols = gw_ / 32, marginRows = gh_ / 32;
+    for (int r = kMapHalfWindow; r <= gh_ - 1 - kMapHalfWindow; ++r) {
+        band.load(level_, r);
+        uint8_t* out = threshold_.row(r);
+        if (settings.edgeCells) {
+            for (int j = 0; j < kMapHalfWidth && j < gw_; ++j) {
+                const WindowStats left = band.columns(0, j + kMapHalfWidth);
+                out[j] = left.meanIf(left.count * 9 > settings.edgeBase + 7 * j);
+            }
+            for (int j = 0; j < kMapHalfWidth && j < gw_; ++j) {
+                const int c = gw_ - 1 - j;
+                const WindowStats right = band.columns(c - kMapHalfWidth, gw_ - 1);
+                out[c] = right.meanIf(right.count * 9 > settings.edgeBase + 7 * j);
+            }
+        }
+        const WindowStats first = band.columns(0, 2 * kMapHalfWidth);
+        out[kMapHalfWidth] = first.meanIf(first.count >= 8);
+        for (int c = kMapHalfWidth + 1; c <= gw_ - 1 - kMapHalfWidth; ++c) {
+            const WindowStats w = band.columns(c - kMapHalfWidth, c + kMapHalfWidth);
+            out[c] = w.meanIf(w.count >= 7);
+            const bool inner = marginCols < c && c < gw_ - marginCols && marginRows < r && r < gh_ - marginRows;
+            if (inner && level_.at(r + kMapHalfWindow, c) != 0) {
+                ++hist_[r];
+                ++hist_[0];
+            }
+        }
+    }
+}
+
+// Stage 6: runs of at least 9 rows whose activity is not below a quarter of the mean.
+std::vector<GridBand> ThresholdGrid::activeBands() const {
+    std::vector<GridBand> bands;
+    const int margin = gh_ / 32;
+    const int lim = (hist_[0] / gh_) >> 2;
+    int start = -1;
+    for (int r = margin + 1; r < gh_ - margin; ++r) {
+        if (start < 0) {
+            if (hist_[r] > lim) start = r;
+        } else if (hist_[r] < lim) {
+            if (r - start > 8) bands.push_back({start, r});
+            start = -1;
+        }
+    }
+    return bands;
+}
+
+// Stage 8: zero cells of the box take the rounded mean of the nonzero thresholds in
+// 17 rows by 16 columns around them inside the box; earlier fills count.
+void ThresholdGrid::fillBox(int top, int bottom, int left, int right) {
+    CellMap& M = threshold_;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            if (M.at(r, c)) continue;
+            int count = 0, sum = 0;
+            for (int i = std::max(top, r - kFillHalfRows); i <= std::min(bottom, r + kFillHalfRows); ++i)
+                for (int j = std::max(left, c - 8); j <= std::min(right, c + 7); ++j)
+                    if (const int v = M.at(i, j)) {
+                        ++count;
+                        sum += v;
+                    }
+            if (count) M.at(r, c) = static_cast<uint8_t>(roundedMean(count, sum));
+        }
+    }
+}
+
+namespace {
+
+int nonZeroInColumn(const CellMap& m, int c, int top, int bottom) {
+    int n = 0;
+    for (int r = top; r <= bottom; ++r) n += m.at(r, c) != 0;
+    return n;
+}
+
+int nonZeroInRow(const CellMap& m, int r, int left, int right) {
+    int n = 0;
+    for (int c = left; c <= right; ++c) n += m.at(r, c) != 0;
+    return n;
+}
+
+}  // namespace
+
+// Card run rule: columns with at least 2 thresholds in the band form runs; a run at
+// least 4 columns wide is filled between its first and last row with 2 thresholds,
+// unless it is mostly empty rows in a tall band.
+void ThresholdGrid::fillCardRuns(const GridBand& band) {
+    const CellMap& M = threshold_;
+    const int s = band.start, e = band.end;
+    const int tallBand = 2 * (gh_ / 32);
+    int runStart = -1;
+    for (int c = 0; c < gw_; ++c) {
+        const int cnt = nonZeroInColumn(M, c, s, e);
+        if (runStart < 0) {
+            if (cnt >= 2) runStart = c;
+            continue;
+        }
+        if (cnt >= 2) continue;
+        const int from = runStart;
+        runStart = -1;
+        if (c - from < 4) continue;
+        int empty = 0, top = s;
+        bool topFound = false;
+        for (int r = s; r <= e; ++r) {
+            const int inRow = nonZeroInRow(M, r, from, c - 1);
+            if (inRow == 0) ++empty;
+            if (!topFound && inRow >= 2) {
+                top = std::max(r - 1, s);
+                topFound = true;
+            }
+        }
+        if (empty * 100 > (e - s) * 85 && e - s > tallBand) continue;
+        int last = e;
+        for (int r = e; r >= s; --r)
+            if (nonZeroInRow(M, r, from, c - 1) >= 2) {
+                last = std::min(r + 1, e);
+                break;
+            }
+        if (top <= last) fillBox(top, last, from, c);
+    }
+}
+
+// Quick run rule: columns with at least 4 thresholds in the band form runs, and every
+// closed run is filled over the whole band.
+void ThresholdGrid::fillQuickRuns(const GridBand& band) {
+    int runStart = -1;
+    for (int c = 0; c < gw_; ++c) {
+        const int cnt = nonZeroInColumn(threshold_, c, band.start, band.end);
+        if (runStart < 0) {
+            if (cnt >= 4) runStart = c;
+        } else if (cnt < 4) {
+            fillBox(band.start, band.end, runStart, c);
+            runStart = -1;
+        }
+    }
+}
+
+// Stage 9: a pixel below its cell's threshold is ink (0); cells without one are white.
+void ThresholdGrid::applyThresholds(TMastImage& image) const {
+    for (int y = area_.top; y <= area_.bottom; ++y) {
+        unsigned char* row = image.rows[y];
+        const uint8_t* cells = threshold_.row((y - area_.top) / kGridCellHeight);
+        for (int x = area_.left; x <= area_.right; ++x) {
+            const int t = cells[(x - area_.left) / kGridCellWidth];
+            row[x] = t != 0 && row[x] < t ? kBlack : kWhite;
+        }
+    }
+}
+
+void ThresholdGrid::binarise(TMastImage& image, const QuarterThresholds& gradient, const GridSettings& settings) {
+    markEdgeLevels(gradient);
+    fillBorderCells();
+    buildThresholdMap(settings);
+    std::vector<GridBand> bands = activeBands();
+    // Stage 7: bands separated by a small gap meet in its middle.
+    for (size_t i = 1; i < bands.size(); ++i) {
+        if (bands[i].start - bands[i - 1].end <= settings.gapLimit) {
+            bands[i - 1].end = (bands[i].start + bands[i - 1].end) >> 1;
+            bands[i].start = bands[i - 1].end + 1;
+        }
+    }
+    for (const GridBand& band : bands) {
+        if (settings.runRule == RunRule::Card)
+            fillCardRuns(band);
+        else
+            fillQuickRuns(band);
+    }
+    applyThresholds(image);
+    cleanUpBinary(image, area_, settings.cleanUp);
+}
+
+namespace {
+
+// The neighbours of a pixel X, named a b c / d X e / f g h, and the pixels two to the
+// right (X2) and two below (G2), as bits of a mask.
+enum Neighbour : int { kA, kB, kC, kD, kE, kF, kG, kH, kX2, kG2, kNeighbours };
+constexpr int kOffsets[kNeighbours][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0},
+                                          {-1, 1},  {0, 1},  {1, 1},  {2, 0},  {0, 2}};
+
+constexpr unsigned bits(std::initializer_list<Neighbour> list) {
+    unsigned mask = 0;
+    for (const Neighbour n : list) mask |= 1u << n;
+    return mask;
+}
+
+// Which neighbours are white and which black; a gray value is neither.
+struct Surround {
+    unsigned white = 0, black = 0;
+    bool allWhite(unsigned mask) const { return (white & mask) == mask; }
+    bool allBlack(unsigned mask) const { return (black & mask) == mask; }
+};
+
+Surround surroundOf(unsigned char** rows, int x, int y, int reach) {
+    Surround s;
+    for (int n = 0; n < reach; ++n) {
+        const unsigned char v = rows[y + kOffsets[n][1]][x + kOffsets[n][0]];
+        if (v == kWhite) s.white |= 1u << n;
+        if (v == kBlack) s.black |= 1u << n;
+    }
+    return s;
+}
+
+// K1: a pixel hanging from a stroke below with white on both sides of it.
+bool isSpur(const Surround& s) { return s.allWhite(bits({kD, kE, kF, kH})) && s.allBlack(bits({kG})); }
+
+// K2: no pair of opposite sides holds the pixel, unless it tops a stem going down.
+bool isLoose(const Surround& s) {
+    auto white = [&](Neighbour p, Neighbour q) { return s.allWhite(bits({p, q})); };
+    const bool loose = (white(kD, kA) || white(kE, kH)) && (white(kD, kF) || white(kE, kC)) &&
+                       (white(kB, kA) || white(kG, kH)) && (white(kB, kC) || white(kG, kF));
+    const bool topsStem = s.allBlack(bits({kG})) && s.allWhite(bits({kD, kB, kA})) &&
+                          (s.allBlack(bits({kF})) || s.allBlack(bits({kH})));
+    return loose && !topsStem;
+}
+
+// A white pixel closed in by black turns black, and with it the one white neighbour
+// named by the rule (kNeighbours for none). The first rule that matches applies.
+struct HoleRule {
+    unsigned white;
+    unsigned black;
+    int alsoFill;
+};
+constexpr HoleRule kHoleRules[] = {
+    {0, bits({kA, kB, kC, kD, kE, kF, kG, kH}), kNeighbours},
+    {bits({kA}), bits({kB, kC, kD, kE, kF, kG, kH}), kA},
+    {bits({kC}), bits({kA, kB, kD, kE, kF, kG, kH}), kC},
+    {bits({kH}), bits({kA, kB, kC, kD, kE, kF, kG}), kH},
+    {bits({kF}), bits({kA, kB, kC, kD, kE, kG, kH}), kF},
+    {bits({kE}), bits({kB, kC, kD, kG, kH, kX2}), kE},
+    {bits({kG}), bits({kB, kD, kE, kF, kH, kG2}), kG},
+    {bits({kA, kF}), bits({kB, kC, kE, kG, kH}), kNeighbours},
+    {bits({kC, kH}), bits({kA, kB, kD, kF, kG}), kNeighbours},
+    {bits({kA, kC}), bits({kD, kE, kF, kG, kH}), kNeighbours},
+    {bits({kF, kH}), bits({kA, kB, kC, kD, kE}), kNeighbours},
+};
+
+void fillHole(unsigned char** rows, int x, int y) {
+    // Every rule needs black above or below the pixel.
+    if (rows[y - 1][x] != kBlack && rows[y + 1][x] != kBlack) return;
+    const Surround s = surroundOf(rows, x, y, kNeighbours);
+    for (const HoleRule& rule : kHoleRules) {
+        if (!s.allWhite(rule.white) || !s.allBlack(rule.black)) continue;
+        rows[y][x] = kBlack;
+        if (rule.alsoFill != kNeighbours) rows[y + kOffsets[rule.alsoFill][1]][x + kOffsets[rule.alsoFill][0]] = kBlack;
+        return;
+    }
+}
+
+}  // namespace
+
+GridSettings settingsFor(GridMember member, const ThresholdGrid& grid) {
+    const int gap = grid.rows() / 32;
+    switch (member) {
+        case GridMember::Card: return {true, 35, gap / 2, RunRule::Card, CleanUp::Card};
+        case GridMember::CardRaw: return {true, 35, gap / 2, RunRule::Card, CleanUp::None};
+        case GridMember::Quick: return {false, 28, gap, RunRule::Quick, CleanUp::Quick};
+        case GridMember::QuickWithEdgeCells: return {true, 28, gap, RunRule::Quick, CleanUp::Quick};
+    }
+    return {};
+}
+
+void cleanUpBinary(TMastImage& image, const ClipRect& area, CleanUp rules) {
+    if (rules == CleanUp::None) return;
+    unsigned char** rows = image.rows;
+    const int margin = rules == CleanUp::Card ? 2 : 1;
+    for (int y = area.top + margin; y <= area.bottom - margin; ++y) {
+        for (int x = area.left + margin; x <= area.right - margin; ++x) {
+            const unsigned char p = rows[y][x];
+            if (p == kBlack) {
+                // Both rules need white on the left or on the right of the pixel.
+                if (rows[y][x - 1] == kBlack && rows[y][x + 1] == kBlack) continue;
+                const Surround around = surroundOf(rows, x, y, kX2);
+                if ((rules == CleanUp::Card && isSpur(around)) || isLoose(around)) rows[y][x] = kWhite;
+            } else if (p == kWhite && rules == CleanUp::Card) {
+                fillHole(rows, x, y);
+            }
+        }
+    }
+}
+
+}  // namespace qx

@@ -1,0 +1,119 @@
+// The block-threshold grid shared by the card binarisers and the quick binariser: the
+// image is sampled on cells of 4 x 3 pixels, cells on strong edges receive a local
+// gray threshold, the thresholds are spread over the text bands, and every pixel is
+// compared with its cell's threshold, giving 0 (ink) or 255.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "g2b/clip_rect.h"
+#include "g2b/work_array.h"
+
+namespace qx {
+
+constexpr int kGridCellWidth = 4;
+constexpr int kGridCellHeight = 3;
+constexpr int kGridLeastCells = 5;   // the grid needs at least 5 x 5 cells
+constexpr int kGridLeastSamples = 100;
+
+enum class RunRule { Card, Quick };
+enum class CleanUp { None, Card, Quick };
+
+// How a binariser runs the shared stages.
+struct GridSettings {
+    bool edgeCells;   // thresholds for the four cell columns at each side
+    int edgeBase;     // their acceptance base: k * 9 > base + 7j for the j-th column in
+    int gapLimit;     // bands this close (in cell rows) meet in the middle
+    RunRule runRule;
+    CleanUp cleanUp;
+};
+
+// The binarisers that run the grid, and the settings each runs it with.
+enum class GridMember { Card, CardRaw, Quick, QuickWithEdgeCells };
+
+// Cell thresholds of stage 3 by quarter of the grid: top left, top right, bottom
+// left, bottom right.
+using QuarterThresholds = std::array<int, 4>;
+
+struct GridBand {
+    int start, end;  // cell rows, both inclusive
+};
+
+class ThresholdGrid {
+public:
+    // Forms the grid over the area and allocates its maps; false for a grid under
+    // 5 x 5 cells or short memory.
+    bool form(const ClipRect& area);
+
+    int cols() const { return gw_; }
+    int rows() const { return gh_; }
+    const ClipRect& area() const { return area_; }
+    int32_t* histogram() { return hist_.data(); }
+    CellMap& levels() { return level_; }
+    CellMap& thresholds() { return threshold_; }
+
+    // Calls visit(x, y, r, c, dv, dh) for every sample point, row by row: rows 1, 4, 7,
+    // ... and columns 1, 5, 9, ... of the area, each with a pixel on every side.
+    template <class Visit>
+    void forEachSample(const TMastImage& image, Visit&& visit) const {
+        for (int r = 0; r < gh_; ++r) {
+            const int y = area_.top + 1 + kGridCellHeight * r;
+            if (y >= area_.bottom) break;
+            const unsigned char* above = image.rows[y - 1];
+            const unsigned char* row = image.rows[y];
+            const unsigned char* below = image.rows[y + 1];
+            for (int c = 0;; ++c) {
+                const int x = area_.left + 1 + kGridCellWidth * c;
+                if (x >= area_.right) break;
+                const int dv = std::abs(below[x] - above[x]);
+                const int dh = std::abs(row[x + 1] - row[x - 1]);
+                visit(x, y, r, c, dv, dh);
+            }
+        }
+    }
+
+    // Stage 1: the level map and the sample count; each sample's two gradients go to
+    // gradients(x, y, dv, dh).
+    template <class Sink>
+    int sample(const TMastImage& image, Sink&& gradients) {
+        int n = 0;
+        forEachSample(image, [&](int x, int y, int r, int c, int dv, int dh) {
+            gradients(x, y, dv, dh);
+            level_.at(r, c) = meanOfNeighbours(image, x, y);
+            ++n;
+        });
+        return n;
+    }
+
+    // Stages 3 to 9: edge levels, border cells, the threshold map, text bands and their
+    // fill, and the pixels against their cells' thresholds.
+    void binarise(TMastImage& image, const QuarterThresholds& gradient, const GridSettings& settings);
+
+private:
+    static uint8_t meanOfNeighbours(const TMastImage& image, int x, int y);
+    void markEdgeLevels(const QuarterThresholds& gradient);
+    void fillBorderCells();
+    void buildThresholdMap(const GridSettings& settings);
+    std::vector<GridBand> activeBands() const;
+    void fillBox(int top, int bottom, int left, int right);
+    void fillCardRuns(const GridBand& band);
+    void fillQuickRuns(const GridBand& band);
+    void applyThresholds(TMastImage& image) const;
+
+    ClipRect area_{};
+    int gw_ = 0, gh_ = 0;
+    WorkArray<int32_t> hist_;
+    CellMap level_;
+    CellMap threshold_;
+};
+
+// The member's settings for a formed grid (the gap limits depend on its height).
+GridSettings settingsFor(GridMember member, const ThresholdGrid& grid);
+
+// Stage 10: removes single-pixel defects of a 0/255 area in place.
+void cleanUpBinary(TMastImage& image, const ClipRect& area, CleanUp rules);
+
+}  // namespace qx

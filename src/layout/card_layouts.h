@@ -1,0 +1,22 @@
+// The layout routines that the dispatcher chooses by the card-type code: the
+// identity-card layout, the rows-and-columns layout and the default layout that groups
+// the page's components into boxes. Each builds the tree under the context's root in
+// cells and rows; the dispatcher's closing steps follow.
+#pragma once
+
+namespace qx {
+
+struct LytContext;
+
+// Row bands by the pixel row profile, split in two where one wide gap separates two
+// columns, trimmed at weak rows and cleaned by height; 0 for missing inputs, no ink,
+// no memory, no band, or an empty height class.
+int LYT_LayoutIdCard(LytContext* ctx);
+// Rows then columns on a page wider than tall, columns then rows otherwise, then the
+// generic column splitter; 0 for missing inputs, no ink or no memory.
+int LYT_LayoutRowsColumns(LytContext* ctx, int languageCode);
+// One child per box of joined, grouped and merged components in reading order; 1 when
+// the root received children, 0 without memory or with at most one box.
+int LYT_LayoutByComponents(LytContext* ctx);
+
+}  // namespace qx

@@ -21,8 +21,8 @@ namespace {
 class Configured {
 public:
     explicit Configured(const std::string& text) {
-        char name[] = "/tmp/qx_field_keys_XXXXXX";
-        const int fd = mkstemp(name);
+        std::string name = testing::TempDir() + "qx_field_keys_XXXXXX";
+        const int fd = mkstemp(name.data());
         close(fd);
         path_ = name;
         std::ofstream(path_, std::ios::binary) << text;

@@ -21,15 +21,15 @@ constexpr size_t kThresholdStyles = 4;
 // Kind 6 stores the parameters the engine computes its direction weights from; the
 // weights the engine will use are read back from a file written with them.
 std::vector<int16_t> engineKind6Weights(const std::string& workDir) {
-    PatternSpec spec;
-    spec.layout = layoutOf(fmt::kKindDirections6, true);
-    spec.headerFlags = kTwoByteFlags;
-    spec.a = SubRecordSpec{};
-    spec.b = SubRecordSpec{};
-    spec.cells.kind6Parameters = kind6Parameters();
-    spec.cells.thresholds.assign(fmt::cellThresholdBytes(fmt::kKindDirections6), 0);
+    PatternContents contents;
+    contents.layout = layoutOf(fmt::kKindDirections6, true);
+    contents.headerFlags = kTwoByteFlags;
+    contents.a = SubRecordContents{};
+    contents.b = SubRecordContents{};
+    contents.cells.kind6Parameters = kind6Parameters();
+    contents.cells.thresholds.assign(fmt::cellThresholdBytes(fmt::kKindDirections6), 0);
     const std::string path = workDir + "/kind6-probe.pat";
-    if (!writeFile(path, encodePattern(spec))) throw std::runtime_error("cannot write " + path);
+    if (!writeFile(path, encodePattern(contents))) throw std::runtime_error("cannot write " + path);
     qx::PatternRecord* record = qx::BIN_LoadPattern(path.c_str(), 2, nullptr);
     std::remove(path.c_str());
     if (!record || !record->a) throw std::runtime_error("the engine refuses the kind-6 probe file");
@@ -59,42 +59,42 @@ CellTableSet fittedTables(const BuildPlan& plan, const KindLayout& layout, const
     return tables;
 }
 
-PatternSpec specOf(const KindLayout& layout, const CellTableSet& tables, const std::vector<ClassResult>& results) {
-    PatternSpec spec;
-    spec.layout = layout;
-    spec.headerFlags = kTwoByteFlags;
+PatternContents contentsOf(const KindLayout& layout, const CellTableSet& tables, const std::vector<ClassResult>& results) {
+    PatternContents contents;
+    contents.layout = layout;
+    contents.headerFlags = kTwoByteFlags;
     // Kinds 0 and 1 bring no sub-key rows; their templates are scanned whole.
-    spec.indexed = layout.kind >= fmt::kKindFirstIndexed;
+    contents.indexed = layout.kind >= fmt::kKindFirstIndexed;
     const bool staged = fmt::isStagedKind(layout.kind);
     if (staged) {
-        spec.a = SubRecordSpec{};
-        spec.b = SubRecordSpec{};
+        contents.a = SubRecordContents{};
+        contents.b = SubRecordContents{};
     }
     for (const ClassResult& r : results) {
         if (r.templates.empty()) continue;
         for (const TemplateRecord& t : r.templates) {
-            spec.main.push_back(t);
-            if (staged) spec.a->templates.push_back(t.bytes);
+            contents.main.push_back(t);
+            if (staged) contents.a->templates.push_back(t.bytes);
         }
-        if (staged) spec.a->prototypes.push_back(r.prototype);
+        if (staged) contents.a->prototypes.push_back(r.prototype);
     }
-    if (layout.kind == fmt::kKindDirections6) spec.cells.kind6Parameters = kind6Parameters();
-    spec.cells.directions = tables.directions;
-    spec.cells.filters = tables.filters;
-    spec.cells.thresholds = tables.thresholds;
-    return spec;
+    if (layout.kind == fmt::kKindDirections6) contents.cells.kind6Parameters = kind6Parameters();
+    contents.cells.directions = tables.directions;
+    contents.cells.filters = tables.filters;
+    contents.cells.thresholds = tables.thresholds;
+    return contents;
 }
 
-PatternSummary writeSpec(const BuildPlan& plan, const std::string& name, const PatternSpec& spec) {
-    const auto bytes = encodePattern(spec);
+PatternSummary writeContents(const BuildPlan& plan, const std::string& name, const PatternContents& contents) {
+    const auto bytes = encodePattern(contents);
     const std::string path = plan.outDir + "/" + name;
     if (!writeFile(path, bytes)) throw std::runtime_error("cannot write " + path);
     PatternSummary s;
     s.file = name;
-    s.kind = spec.layout.kind;
-    s.mainTemplates = spec.main.size();
-    if (spec.a) s.prototypesA = spec.a->prototypes.size(), s.templatesA = spec.a->templates.size();
-    if (spec.b) s.prototypesB = spec.b->prototypes.size(), s.templatesB = spec.b->templates.size();
+    s.kind = contents.layout.kind;
+    s.mainTemplates = contents.main.size();
+    if (contents.a) s.prototypesA = contents.a->prototypes.size(), s.templatesA = contents.a->templates.size();
+    if (contents.b) s.prototypesB = contents.b->prototypes.size(), s.templatesB = contents.b->templates.size();
     s.bytes = bytes.size();
     return s;
 }
@@ -120,11 +120,11 @@ std::vector<PatternSummary> buildChinesePatterns(const BuildPlan& plan) {
     for (int n = 0; n < files; ++n) {
         const size_t from = hanzi.size() * n / files, to = hanzi.size() * (n + 1) / files;
         const std::vector<ClassResult> part(hanzi.begin() + static_cast<long>(from), hanzi.begin() + static_cast<long>(to));
-        summaries.push_back(writeSpec(plan, chainFileName(n + 1), specOf(layout, tables, part)));
+        summaries.push_back(writeContents(plan, chainFileName(n + 1), contentsOf(layout, tables, part)));
     }
     if (!plan.punctuation.empty()) {
         const auto punctuation = trainClasses(job, plan.punctuation, plan.jobs);
-        summaries.push_back(writeSpec(plan, files::kPunctuation, specOf(layout, tables, punctuation)));
+        summaries.push_back(writeContents(plan, files::kPunctuation, contentsOf(layout, tables, punctuation)));
     }
     return summaries;
 }

@@ -209,14 +209,14 @@ PatternSummary buildLatinPatternsAndThresholds(const BuildPlan& plan) {
     if (job.faces.empty()) throw std::runtime_error("no Latin training face");
     const auto results = trainClasses(job, plan.latin, plan.jobs);
 
-    PatternSpec spec;
-    spec.layout = layout;
-    spec.headerFlags = 0;
-    spec.indexed = layout.kind >= fmt::kKindFirstIndexed;
+    PatternContents contents;
+    contents.layout = layout;
+    contents.headerFlags = 0;
+    contents.indexed = layout.kind >= fmt::kKindFirstIndexed;
     std::vector<KindFeatures> latinTemplates;
     for (const ClassResult& r : results)
         for (const TemplateRecord& t : r.templates) {
-            spec.main.push_back(t);
+            contents.main.push_back(t);
             latinTemplates.push_back(featuresOfRecord(layout, t));
         }
     PatternSummary summary;
@@ -232,12 +232,12 @@ PatternSummary buildLatinPatternsAndThresholds(const BuildPlan& plan) {
         const auto guards = conversionGuards(layout, plan.latin, results, guarded);
         rejects.insert(rejects.end(), guards.begin(), guards.end());
         KindExtractor extractor(layout, none);
-        for (const KindFeatures& r : rejects) spec.main.push_back(recordOf(extractor, r, qx::kRejectCode, 0));
+        for (const KindFeatures& r : rejects) contents.main.push_back(recordOf(extractor, r, qx::kRejectCode, 0));
         summary.rejectTemplates = rejects.size();
     }
-    const auto bytes = encodePattern(spec);
+    const auto bytes = encodePattern(contents);
     if (!writeFile(plan.outDir + "/" + files::kLatinPatterns, bytes)) throw std::runtime_error("cannot write the Latin patterns");
-    summary.mainTemplates = spec.main.size();
+    summary.mainTemplates = contents.main.size();
     summary.bytes = bytes.size();
 
     // Sets in file order: the Latin sets 1 and 3 from the Latin samples, the Chinese

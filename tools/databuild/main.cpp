@@ -78,13 +78,13 @@ private:
     std::vector<std::string> args_;
 };
 
-FontFace parseFace(const std::string& spec) {
+FontFace parseFace(const std::string& contents) {
     FontFace face;
-    std::string file = spec;
-    const auto eq = spec.find('=');
+    std::string file = contents;
+    const auto eq = contents.find('=');
     if (eq != std::string::npos) {
-        face.name = spec.substr(0, eq);
-        file = spec.substr(eq + 1);
+        face.name = contents.substr(0, eq);
+        file = contents.substr(eq + 1);
     }
     const auto colon = file.rfind(':');
     if (colon != std::string::npos && colon + 1 < file.size() && std::isdigit(static_cast<unsigned char>(file[colon + 1]))) {

@@ -61,15 +61,15 @@ KeyRows buildKeyRows(const std::vector<TemplateRecord>& sorted) {
     return rows;
 }
 
-void writeHeader(Bytes& out, const PatternSpec& spec) {
+void writeHeader(Bytes& out, const PatternContents& contents) {
     std::string magic(fmt::kPatternMagic);
     magic.resize(fmt::kPatternIndexMark, ' ');
     for (char c : magic) out.u8(static_cast<uint8_t>(c));
-    out.u8(spec.indexed ? 0 : 1);
+    out.u8(contents.indexed ? 0 : 1);
     out.u8(0);
     out.u8(0);  // no padding before sub-record A's data
-    out.u8(static_cast<uint8_t>('0' + spec.layout.kind));
-    out.u32be(static_cast<uint32_t>(spec.headerFlags));
+    out.u8(static_cast<uint8_t>('0' + contents.layout.kind));
+    out.u32be(static_cast<uint32_t>(contents.headerFlags));
 }
 
 void writeTemplateBlock(Bytes& out, const std::vector<TemplateRecord>& templates, uint32_t length) {
@@ -92,9 +92,9 @@ long gridCell(uint8_t lead, uint8_t trail) {
     return row < fmt::kGridSide && column < fmt::kGridSide ? row * fmt::kGridSide + column : -1;
 }
 
-void writeTableArea(Bytes& out, const PatternSpec& spec) {
-    const int kind = spec.layout.kind;
-    const CellTableData& c = spec.cells;
+void writeTableArea(Bytes& out, const PatternContents& contents) {
+    const int kind = contents.layout.kind;
+    const CellTableData& c = contents.cells;
     if (kind == fmt::kKindDirections6) {
         if (c.kind6Parameters.size() != size_t(fmt::kKind6TableBytes)) throw std::logic_error("kind-6 table size");
         out.append(c.kind6Parameters);
@@ -117,9 +117,9 @@ void writeTableArea(Bytes& out, const PatternSpec& spec) {
 }
 
 // The data of one sub-record, its templates grouped by code in grid order.
-void writeSubRecord(Bytes& out, const PatternSpec& spec, const SubRecordSpec& sub, bool isA) {
-    const int kind = spec.layout.kind;
-    const uint32_t length = spec.layout.templateLength;
+void writeSubRecord(Bytes& out, const PatternContents& contents, const SubRecordContents& sub, bool isA) {
+    const int kind = contents.layout.kind;
+    const uint32_t length = contents.layout.templateLength;
     std::vector<const std::vector<uint8_t>*> templates;
     for (const auto& t : sub.templates) templates.push_back(&t);
     std::stable_sort(templates.begin(), templates.end(), [](auto* x, auto* y) {
@@ -146,13 +146,13 @@ void writeSubRecord(Bytes& out, const PatternSpec& spec, const SubRecordSpec& su
     }
 
     out.u32le(static_cast<uint32_t>(sub.prototypes.size()));
-    out.u32le(static_cast<uint32_t>(spec.layout.prototypeLength));
+    out.u32le(static_cast<uint32_t>(contents.layout.prototypeLength));
     out.u32le(fmt::kGridSide);
     out.u32le(fmt::kGridSide);
     out.u32le(static_cast<uint32_t>(templates.size()));
     out.u32le(0);
     for (const auto& p : sub.prototypes) {
-        if (p.size() != size_t(spec.layout.prototypeLength)) throw std::logic_error("prototype of the wrong length");
+        if (p.size() != size_t(contents.layout.prototypeLength)) throw std::logic_error("prototype of the wrong length");
         out.append(p);
     }
     out.padTo4();
@@ -163,7 +163,7 @@ void writeSubRecord(Bytes& out, const PatternSpec& spec, const SubRecordSpec& su
     }
     out.padTo4();
     if (isA) {
-        writeTableArea(out, spec);
+        writeTableArea(out, contents);
     } else {
         for (uint32_t n : count) {
             if (n > 255) throw std::logic_error("more than 255 templates for one code");
@@ -177,38 +177,38 @@ void writeSubRecord(Bytes& out, const PatternSpec& spec, const SubRecordSpec& su
     }
 }
 
-void writeSubBlock(Bytes& out, const PatternSpec& spec, const SubRecordSpec& sub, bool isA) {
+void writeSubBlock(Bytes& out, const PatternContents& contents, const SubRecordContents& sub, bool isA) {
     const size_t start = out.size();
     out.u32be(0);
-    writeSubRecord(out, spec, sub, isA);
+    writeSubRecord(out, contents, sub, isA);
     out.putU32be(start, static_cast<uint32_t>(out.size() - start));
     out.padTo4();
 }
 
 }  // namespace
 
-std::vector<uint8_t> encodePattern(const PatternSpec& spec) {
-    std::vector<TemplateRecord> sorted = spec.main;
+std::vector<uint8_t> encodePattern(const PatternContents& contents) {
+    std::vector<TemplateRecord> sorted = contents.main;
     std::stable_sort(sorted.begin(), sorted.end(), [](const TemplateRecord& x, const TemplateRecord& y) {
         if (x.key != y.key) return x.key < y.key;
         if ((x.subKey & 0x0F) != (y.subKey & 0x0F)) return (x.subKey & 0x0F) < (y.subKey & 0x0F);
         return x.order < y.order;
     });
     Bytes out;
-    writeHeader(out, spec);
-    if (spec.layout.kind <= fmt::kKindNoSubKeys) {
+    writeHeader(out, contents);
+    if (contents.layout.kind <= fmt::kKindNoSubKeys) {
         while (out.size() < size_t(fmt::kPlainTemplateBlock)) out.u8(0);
     } else {
         out.u32be(fmt::kKeyRowsBytes);
         for (const auto& row : buildKeyRows(sorted))
             for (uint32_t entry : row) out.u32le(entry);
     }
-    writeTemplateBlock(out, sorted, spec.layout.templateLength);
-    if (fmt::isStagedKind(spec.layout.kind)) {
-        if (!spec.a || !spec.b) throw std::logic_error("the Chinese kinds need both sub-records");
+    writeTemplateBlock(out, sorted, contents.layout.templateLength);
+    if (fmt::isStagedKind(contents.layout.kind)) {
+        if (!contents.a || !contents.b) throw std::logic_error("the Chinese kinds need both sub-records");
         out.padTo4();
-        writeSubBlock(out, spec, *spec.a, true);
-        writeSubBlock(out, spec, *spec.b, false);
+        writeSubBlock(out, contents, *contents.a, true);
+        writeSubBlock(out, contents, *contents.b, false);
     }
     return out.data;
 }

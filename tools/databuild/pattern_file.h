@@ -23,7 +23,7 @@ struct TemplateRecord {
 
 // One prototype sub-record: prototypes to shortlist codes from and the templates of each
 // code, which the writer groups in code order.
-struct SubRecordSpec {
+struct SubRecordContents {
     std::vector<std::vector<uint8_t>> prototypes;
     std::vector<std::vector<uint8_t>> templates;  // two-byte code first
 };
@@ -36,18 +36,18 @@ struct CellTableData {
     std::vector<uint8_t> thresholds;        // eight per cell
 };
 
-struct PatternSpec {
+struct PatternContents {
     KindLayout layout;
     int32_t headerFlags = 0;          // negative for two-byte codes
     bool indexed = true;              // false: the classifiers scan every template
     std::vector<TemplateRecord> main; // in any order; the writer sorts it
-    std::optional<SubRecordSpec> a;   // kinds 6 and above
-    std::optional<SubRecordSpec> b;
+    std::optional<SubRecordContents> a;   // kinds 6 and above
+    std::optional<SubRecordContents> b;
     CellTableData cells;
 };
 
 // The file's bytes.
-std::vector<uint8_t> encodePattern(const PatternSpec& spec);
+std::vector<uint8_t> encodePattern(const PatternContents& contents);
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Header flags of two-byte data: negative, and no script bit outside any mask.

@@ -141,7 +141,7 @@ void storeRecord(Records& records, const Segment& s, Axis axis) {
     r[kUsed] = 0;
 }
 
-void classifySegments(const Segment* segments, int count, Records& horizontal, Records& vertical) {
+void GEO_ClassifySegments(const Segment* segments, int count, Records& horizontal, Records& vertical) {
     for (int i = 0; i < count; ++i) {
         const Segment& s = segments[i];
         const std::optional<Axis> axis = axisOf(directionOf(s));
@@ -314,15 +314,31 @@ struct RecordStore {
     bool ready() const { return horizontal.rows && vertical.rows; }
 };
 
+// The four members of the merge, each one orientation of one finder.
+void GEO_MergeLinesAH(Records& r, int width, int height, SegmentList& out) {
+    mergeRecords(r, Axis::Horizontal, kMemberAH, width, height, out);
+}
+void GEO_MergeLinesAV(Records& r, int width, int height, SegmentList& out) {
+    mergeRecords(r, Axis::Vertical, kMemberAV, width, height, out);
+}
+void GEO_MergeLinesBH(Records& r, int width, int height, SegmentList& out) {
+    mergeRecords(r, Axis::Horizontal, kMemberBH, width, height, out);
+}
+void GEO_MergeLinesBV(Records& r, int width, int height, SegmentList& out) {
+    mergeRecords(r, Axis::Vertical, kMemberBV, width, height, out);
+}
+
+using MergeLines = void (*)(Records&, int, int, SegmentList&);
+
 bool findCardLines(const Segment* segments, int count, SegmentList& horizontal, SegmentList& vertical,
-                   int width, int height, const MergeMember& h, const MergeMember& v) {
+                   int width, int height, MergeLines mergeH, MergeLines mergeV) {
     horizontal.clear();
     vertical.clear();
     RecordStore store;
     if (!store.ready()) return false;
-    if (segments) classifySegments(segments, count, store.horizontal, store.vertical);
-    mergeRecords(store.horizontal, Axis::Horizontal, h, width, height, horizontal);
-    mergeRecords(store.vertical, Axis::Vertical, v, width, height, vertical);
+    if (segments) GEO_ClassifySegments(segments, count, store.horizontal, store.vertical);
+    mergeH(store.horizontal, width, height, horizontal);
+    mergeV(store.vertical, width, height, vertical);
     return true;
 }
 
@@ -405,12 +421,12 @@ int GEO_ContinuesAboveStrict(const Segment& a, const Segment& b) { return contin
 
 void GEO_FindCardLinesA(const Segment* segments, int count, SegmentList& horizontal, SegmentList& vertical,
                         int width, int height) {
-    findCardLines(segments, count, horizontal, vertical, width, height, kMemberAH, kMemberAV);
+    findCardLines(segments, count, horizontal, vertical, width, height, GEO_MergeLinesAH, GEO_MergeLinesAV);
 }
 
 bool GEO_FindCardLinesB(const Segment* segments, int count, SegmentList& horizontal, SegmentList& vertical,
                         int width, int height) {
-    return findCardLines(segments, count, horizontal, vertical, width, height, kMemberBH, kMemberBV);
+    return findCardLines(segments, count, horizontal, vertical, width, height, GEO_MergeLinesBH, GEO_MergeLinesBV);
 }
 
 void UTL_SwapInt(int* a, int* b) {

@@ -183,9 +183,9 @@ bool splitsAsVertical(LytBlock& b, const LayoutPage& page) {
     return isLeaf(b) && b.w < kVerticalLeafCells && b.h > kVerticalLeafRatio * b.w && SEG_IsVerticalColumn(b, page);
 }
 
-void splitLeavesWalk(LytContext* ctx, LytBlock& block, const LayoutPage& page, bool secondPass, int* work) {
+void SEG_SplitLeavesWalk(LytContext* ctx, LytBlock& block, const LayoutPage& page, bool secondPass, int* work) {
     if (block.children) {
-        for (LytBlock* child : childrenOf(block)) splitLeavesWalk(ctx, *child, page, secondPass, work);
+        for (LytBlock* child : childrenOf(block)) SEG_SplitLeavesWalk(ctx, *child, page, secondPass, work);
         return;
     }
     SEG_SplitComponent(ctx, &block, page, secondPass, work);
@@ -282,7 +282,7 @@ int SEG_SplitAllLeaves(LytContext* ctx, LytBlock* root, const LayoutPage& page, 
     SEG_MaxLeafSize(root, &width, &height);
     WorkArray<int> work(std::max(21L * height + 5L * width, height + 100L));
     if (!work) return 0;
-    splitLeavesWalk(ctx, *root, page, secondPass, work.data());
+    SEG_SplitLeavesWalk(ctx, *root, page, secondPass, work.data());
     return 1;
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "frame/base/text_string.h"
+#include "base/text_string.h"
 #include "qxbcr.h"
 
 struct EngineContext;
@@ -14,6 +14,7 @@ namespace qx {
 
 struct BlockObject;
 struct CharBoxRecord;
+struct CorrectionPasses;
 struct FeatureWorkRecord;
 struct LytBlock;
 struct OcrOptions;
@@ -81,6 +82,9 @@ struct LrcContext {
     TextString lastText;        // its text is the last recognised line; owned, may be null
     CharBoxRecord* charBox;     // the line loop's box record
     uint8_t rotationChoice;     // 1..4: page turned by 0, 180, 90 or 270 degrees
+
+    // The line-correction passes run on every block; filled by the engine at creation.
+    const CorrectionPasses* passes;
 };
 
 // Creates the context into *context (or reuses the one there), reading the

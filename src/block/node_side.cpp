@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frame/base/strings.h"
+#include "base/strings.h"
 #include "layout/block_tree.h"
 
 namespace qx {

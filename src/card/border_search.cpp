@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "card/quad_builder.h"
-#include "frame/base/memory.h"
+#include "base/memory.h"
 
 namespace qx {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "frame/base/memory.h"
+#include "base/memory.h"
 
 namespace qx {
 namespace {

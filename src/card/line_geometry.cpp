@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "frame/base/memory.h"
+#include "base/memory.h"
 
 namespace qx {
 namespace {

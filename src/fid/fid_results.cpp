@@ -2,7 +2,7 @@
 #include "fid/fid_results.h"
 
 #include "block/line_table.h"
-#include "frame/base/memory.h"
+#include "base/memory.h"
 
 namespace qx {
 

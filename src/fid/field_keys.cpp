@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <span>
 
-#include "frame/base/strings.h"
-#include "frame/config/profile.h"
-#include "frame/engine_records.h"
-#include "frame/options.h"
+#include "base/strings.h"
+#include "config/profile.h"
+#include "engine/engine_records.h"
+#include "engine/options.h"
 
 namespace qx {
 

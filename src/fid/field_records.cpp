@@ -11,10 +11,10 @@
 #include "block/line_table.h"
 #include "fid/fid_context.h"
 #include "fid/fid_results.h"
-#include "frame/base/memory.h"
-#include "frame/base/strings.h"
-#include "frame/config/data_package.h"
-#include "frame/options.h"
+#include "base/memory.h"
+#include "base/strings.h"
+#include "config/data_package.h"
+#include "engine/options.h"
 
 namespace qx {
 

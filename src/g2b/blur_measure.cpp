@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "card/component_tests.h"
-#include "frame/base/log.h"
+#include "base/log.h"
 #include "g2b/components.h"
 #include "g2b/percentile_scan.h"
 #include "g2b/quick_threshold.h"

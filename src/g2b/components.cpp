@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "frame/base/errors.h"
+#include "base/errors.h"
 
 namespace qx {
 namespace {

@@ -3,8 +3,8 @@
 // correction and the clean-up filters the options ask for.
 #include "g2b/g2b_driver.h"
 
-#include "frame/base/strings.h"
-#include "frame/options.h"
+#include "base/strings.h"
+#include "engine/options.h"
 #include "g2b/binary_deskew.h"
 #include "g2b/clip_rect.h"
 #include "g2b/local_threshold.h"

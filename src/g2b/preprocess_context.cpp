@@ -1,7 +1,7 @@
 // The pre-processing context's life and the entries of the non-text removal.
 #include "g2b/preprocess_context.h"
 
-#include "frame/base/memory.h"
+#include "base/memory.h"
 #include "g2b/preprocess_nontext.h"
 #include "g2b/run_table.h"
 #include "layout/block_tree.h"

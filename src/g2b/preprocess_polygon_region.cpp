@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "frame/base/memory.h"
+#include "base/memory.h"
 #include "image/image_record.h"
 #include "image/pixel_area.h"
 #include "image/row_alloc.h"

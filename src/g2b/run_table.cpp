@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frame/base/memory.h"
+#include "base/memory.h"
 #include "g2b/preprocess_context.h"
 #include "image/image_record.h"
 #include "layout/block_tree.h"

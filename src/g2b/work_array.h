@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "frame/base/memory.h"
+#include "base/memory.h"
 
 namespace qx {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/base/memory.h"
+#include "base/memory.h"
 
 namespace qx {
 namespace {

@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include "frame/base/errors.h"
-#include "frame/base/files.h"
-#include "frame/base/log.h"
-#include "frame/base/memory.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/log.h"
+#include "base/memory.h"
 #include "image/decode_limits.h"
 
 namespace qx {

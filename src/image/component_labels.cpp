@@ -8,8 +8,8 @@
 #include <array>
 #include <cstring>
 
-#include "frame/base/clocks.h"
-#include "frame/base/memory.h"
+#include "base/clocks.h"
+#include "base/memory.h"
 #include "image/image_record.h"
 
 namespace qx {

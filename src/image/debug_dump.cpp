@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/base/errors.h"
-#include "frame/base/files.h"
-#include "frame/base/memory.h"
-#include "frame/engine_records.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/memory.h"
+#include "engine/engine_records.h"
 #include "image/bmp_file.h"
 #include "image/image_crop.h"
 #include "layout/block_tree.h"

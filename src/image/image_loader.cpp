@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "frame/api/guard.h"
+#include "api/guard.h"
 #include "image/bmp_file.h"
 #include "image/decode_limits.h"
 #include "image/jpeg_file.h"

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "frame/base/errors.h"
-#include "frame/base/memory.h"
+#include "base/errors.h"
+#include "base/memory.h"
 #include "image/row_alloc.h"
 
 namespace qx {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/base/memory.h"
+#include "base/memory.h"
 
 namespace qx {
 namespace {

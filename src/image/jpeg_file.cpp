@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "frame/base/memory.h"
+#include "base/memory.h"
 #include "image/decode_limits.h"
 
 namespace qx {

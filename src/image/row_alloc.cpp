@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "frame/base/memory.h"
+#include "base/memory.h"
 #include "image/image_record.h"
 
 namespace qx {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "block/line_table.h"
-#include "frame/base/memory.h"
+#include "base/memory.h"
 
 namespace qx {
 namespace {

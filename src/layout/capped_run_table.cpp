@@ -1,7 +1,7 @@
 // The capped run-table allocator: one block holding the header and its six arrays.
 #include "layout/capped_run_table.h"
 
-#include "frame/base/memory.h"
+#include "base/memory.h"
 #include "g2b/run_table.h"
 
 namespace qx {

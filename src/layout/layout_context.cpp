@@ -2,9 +2,9 @@
 // every page, release with the engine.
 #include "layout/layout_context.h"
 
-#include "frame/base/memory.h"
-#include "frame/base/strings.h"
-#include "frame/options.h"
+#include "base/memory.h"
+#include "base/strings.h"
+#include "engine/options.h"
 #include "layout/block_tree.h"
 #include "layout/layout_dispatch.h"
 

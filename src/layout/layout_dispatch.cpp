@@ -1,7 +1,7 @@
 // The dispatcher and the whole-page layout.
 #include "layout/layout_dispatch.h"
 
-#include "frame/options.h"
+#include "engine/options.h"
 #include "layout/band_split.h"
 #include "layout/block_children.h"
 #include "layout/card_layouts.h"

@@ -1,9 +1,9 @@
 // The layout stage body.
 #include "layout/layout_stage.h"
 
-#include "frame/base/memory.h"
-#include "frame/options.h"
-#include "frame/pipeline/pipeline_context.h"
+#include "base/memory.h"
+#include "engine/options.h"
+#include "pipeline/pipeline_context.h"
 #include "image/image_record.h"
 #include "layout/block_tree.h"
 #include "layout/layout_context.h"

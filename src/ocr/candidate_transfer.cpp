@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/base/char_classes.h"
+#include "base/char_classes.h"
 #include "ocr/candidate_list.h"
 #include "ocr/classify.h"
 #include "ocr/pattern_data.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "frame/options.h"
+#include "engine/options.h"
 #include "ocr/classifiers.h"
 #include "ocr/features/extract_dispatch.h"
 #include "ocr/pattern_data.h"

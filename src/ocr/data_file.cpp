@@ -1,8 +1,8 @@
 // Loading the recogniser's data files through the package layer.
 #include "ocr/data_file.h"
 
-#include "frame/base/errors.h"
-#include "frame/config/data_package.h"
+#include "base/errors.h"
+#include "config/data_package.h"
 #include "ocr/byte_reader.h"
 
 namespace qx {

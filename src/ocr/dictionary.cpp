@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "frame/base/files.h"
-#include "frame/base/log.h"
-#include "frame/config/data_package.h"
+#include "base/files.h"
+#include "base/log.h"
+#include "config/data_package.h"
 #include "ocr/byte_reader.h"
 #include "ocr/data_file.h"
 

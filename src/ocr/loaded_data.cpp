@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "frame/base/files.h"
-#include "frame/base/log.h"
+#include "base/files.h"
+#include "base/log.h"
 #include "ocr/conf_data.h"
 #include "ocr/dictionary.h"
 #include "ocr/pattern_data.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frame/options.h"
+#include "engine/options.h"
 #include "ocr/classifiers.h"
 #include "ocr/features/timed_step.h"
 #include "ocr/recognizer.h"

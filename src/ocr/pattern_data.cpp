@@ -6,8 +6,8 @@
 
 #include <new>
 
-#include "frame/base/files.h"
-#include "frame/base/log.h"
+#include "base/files.h"
+#include "base/log.h"
 #include "ocr/byte_reader.h"
 #include "ocr/data_file.h"
 #include "ocr/recognizer.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "frame/options.h"
+#include "engine/options.h"
 #include "ocr/pattern_data.h"
 #include "ocr/recognizer.h"
 #include "ocr/template_features.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "frame/base/char_classes.h"
-#include "frame/base/errors.h"
-#include "frame/options.h"
-#include "frame/pipeline/progress.h"
+#include "base/char_classes.h"
+#include "base/errors.h"
+#include "engine/options.h"
+#include "pipeline/progress.h"
 #include "image/image_crop.h"
 #include "image/image_record.h"
 #include "ocr/candidate_list.h"

@@ -4,8 +4,8 @@
 
 #include <new>
 
-#include "frame/engine_records.h"
-#include "frame/options.h"
+#include "engine/engine_records.h"
+#include "engine/options.h"
 #include "ocr/classifiers.h"
 #include "ocr/loaded_data.h"
 #include "ocr/pattern_data.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/options.h"
-#include "frame/pipeline/progress.h"
+#include "engine/options.h"
+#include "pipeline/progress.h"
 #include "image/image_crop.h"
 #include "image/image_record.h"
 #include "image/image_scale.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "frame/options.h"
+#include "engine/options.h"
 #include "ocr/classifiers.h"
 #include "ocr/feature_packing.h"
 #include "ocr/features/timed_step.h"

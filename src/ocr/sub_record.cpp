@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frame/base/log.h"
+#include "base/log.h"
 #include "ocr/byte_reader.h"
 #include "ocr/pattern_data.h"
 #include "ocr/recognizer.h"

@@ -7,9 +7,9 @@
 #include <new>
 #include <string_view>
 
-#include "frame/base/files.h"
-#include "frame/base/log.h"
-#include "frame/base/strings.h"
+#include "base/files.h"
+#include "base/log.h"
+#include "base/strings.h"
 #include "ocr/byte_reader.h"
 #include "ocr/data_file.h"
 

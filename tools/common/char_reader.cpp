@@ -3,9 +3,9 @@
 #include <iconv.h>
 
 #include "block/line_context.h"
-#include "frame/config/config_file.h"
-#include "frame/engine_records.h"
-#include "frame/pipeline/pipeline_context.h"
+#include "config/config_file.h"
+#include "engine/engine_records.h"
+#include "pipeline/pipeline_context.h"
 #include "ocr/normalise.h"
 #include "ocr/ocr_resources.h"
 #include "ocr/readers.h"

@@ -2,7 +2,7 @@
 // clock variable (a static), so that every run of the step adds to one clock.
 #pragma once
 
-#include "frame/base/clocks.h"
+#include "base/clocks.h"
 
 namespace qx {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/base/char_classes.h"
+#include "base/char_classes.h"
 #include "gbk.h"
 
 using namespace qx;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "frame/base/clocks.h"
-#include "frame/base/strings.h"
+#include "base/clocks.h"
+#include "base/strings.h"
 #include "qxbcr.h"
 
 using namespace qx;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "frame/base/errors.h"
-#include "frame/engine_records.h"
+#include "base/errors.h"
+#include "engine/engine_records.h"
 #include "qxbcr.h"
 
 using namespace qx;

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "frame/base/files.h"
-#include "frame/base/memory.h"
-#include "frame/engine_records.h"
+#include "base/files.h"
+#include "base/memory.h"
+#include "engine/engine_records.h"
 
 using namespace qx;
 namespace fs = std::filesystem;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "frame/base/bytes.h"
-#include "frame/base/log.h"
-#include "frame/base/memory.h"
+#include "base/bytes.h"
+#include "base/log.h"
+#include "base/memory.h"
 
 using namespace qx;
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "frame/base/memory.h"
-#include "frame/base/strings.h"
+#include "base/memory.h"
+#include "base/strings.h"
 
 using namespace qx;
 

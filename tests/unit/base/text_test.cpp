@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "frame/base/bytes.h"
-#include "frame/base/text_string.h"
-#include "frame/base/text_utils.h"
+#include "base/bytes.h"
+#include "base/text_string.h"
+#include "base/text_utils.h"
 #include "gbk.h"
 
 using namespace qx;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/engine_records.h"
-#include "frame/pipeline/pipeline_context.h"
+#include "engine/engine_records.h"
+#include "pipeline/pipeline_context.h"
 #include "image/image_record.h"
 
 namespace cardtest {

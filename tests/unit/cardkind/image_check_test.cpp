@@ -1,4 +1,4 @@
-#include "frame/image_checks.h"
+#include "pipeline/image_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "card/card_kind.h"
 #include "drawn_card.h"
-#include "frame/options.h"
-#include "frame/pipeline/pipeline_context.h"
+#include "engine/options.h"
+#include "pipeline/pipeline_context.h"
 #include "image/image_crop.h"
 #include "image/kind_convert.h"
 #include "qxbcr.h"

@@ -1,5 +1,5 @@
 // The handle-block preparation, the component-list bitmap and the trivial entries.
-#include "frame/image_checks_extra.h"
+#include "pipeline/image_checks_extra.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/engine_records.h"
+#include "engine/engine_records.h"
 #include "g2b/components.h"
 #include "image/bmp_file.h"
 #include "image/image_record.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/config/config_file.h"
-#include "frame/engine_records.h"
+#include "config/config_file.h"
+#include "engine/engine_records.h"
 #include "gbk.h"
 #include "ocr/ocr_resources.h"
 #include "ocr/recognizer.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fixtures.h"
-#include "frame/base/memory.h"
-#include "frame/config/data_package.h"
-#include "frame/engine_records.h"
+#include "base/memory.h"
+#include "config/data_package.h"
+#include "engine/engine_records.h"
 #include "qxbcr.h"
 
 using enginetest::buildPackage;

@@ -8,13 +8,13 @@
 
 #include "fixtures.h"
 #include "recognition_data.h"
-#include "frame/base/clocks.h"
-#include "frame/base/code_convert.h"
-#include "frame/config/data_package.h"
-#include "frame/engine_records.h"
-#include "frame/engine_start.h"
-#include "frame/options.h"
-#include "frame/pipeline/pipeline_context.h"
+#include "base/clocks.h"
+#include "base/code_convert.h"
+#include "config/data_package.h"
+#include "engine/engine_records.h"
+#include "pipeline/engine_start.h"
+#include "engine/options.h"
+#include "pipeline/pipeline_context.h"
 #include "qxbcr.h"
 
 using enginetest::buildPackage;

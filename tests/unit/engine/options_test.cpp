@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "frame/engine_records.h"
-#include "frame/options.h"
+#include "engine/engine_records.h"
+#include "engine/options.h"
 #include "qxbcr.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fixtures.h"
-#include "frame/base/files.h"
-#include "frame/config/profile.h"
-#include "frame/engine_records.h"
+#include "base/files.h"
+#include "config/profile.h"
+#include "engine/engine_records.h"
 #include "qxbcr.h"
 
 using enginetest::readFile;

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "block/line_context.h"
-#include "frame/base/code_convert.h"
-#include "frame/engine_records.h"
-#include "frame/engine_start.h"
-#include "frame/options.h"
-#include "frame/pipeline/pipeline.h"
-#include "frame/pipeline/pipeline_context.h"
+#include "base/code_convert.h"
+#include "engine/engine_records.h"
+#include "pipeline/engine_start.h"
+#include "engine/options.h"
+#include "pipeline/pipeline.h"
+#include "pipeline/pipeline_context.h"
 #include "ocr/ocr_resources.h"
 #include "ocr/pattern_data.h"
 #include "ocr/recognizer.h"

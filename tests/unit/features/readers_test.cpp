@@ -18,7 +18,7 @@
 #include "ocr/retry_pass.h"
 #include "ocr/recognizer.h"
 #include "ocr/threshold_data.h"
-#include "frame/options.h"
+#include "engine/options.h"
 
 namespace qx {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "drawn_page.h"
-#include "frame/options.h"
+#include "engine/options.h"
 #include "image/image_record.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "block/line_table.h"
-#include "frame/base/memory.h"
+#include "base/memory.h"
 #include "layout/block_tree.h"
 
 using namespace qx;

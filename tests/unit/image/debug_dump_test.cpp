@@ -9,8 +9,8 @@
 #include <string>
 
 #include "drawn.h"
-#include "frame/base/errors.h"
-#include "frame/engine_records.h"
+#include "base/errors.h"
+#include "engine/engine_records.h"
 #include "image/bmp_file.h"
 #include "image/debug_dump.h"
 #include "layout/block_tree.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "drawn.h"
-#include "frame/base/memory.h"
+#include "base/memory.h"
 #include "image/image_record.h"
 #include "image/row_alloc.h"
 

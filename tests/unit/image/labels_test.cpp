@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "drawn.h"
-#include "frame/base/memory.h"
+#include "base/memory.h"
 #include "image/component_labels.h"
 
 using namespace qx;

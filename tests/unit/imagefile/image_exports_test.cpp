@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "frame/engine_records.h"
+#include "engine/engine_records.h"
 #include "image/image_exports.h"
 #include "image_fixtures.h"
 #include "qxbcr.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "drawn_card.h"
-#include "frame/options.h"
+#include "engine/options.h"
 #include "g2b/components.h"
 #include "layout/block_children.h"
 #include "layout/card_layouts.h"

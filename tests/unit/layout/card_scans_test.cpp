@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/base/memory.h"
-#include "frame/image_checks.h"
-#include "frame/options.h"
-#include "frame/pipeline/pipeline_context.h"
-#include "frame/pipeline/stage_links.h"
+#include "base/memory.h"
+#include "pipeline/image_checks.h"
+#include "engine/options.h"
+#include "pipeline/pipeline_context.h"
+#include "pipeline/stage_links.h"
 #include "g2b/components.h"
 #include "g2b/preprocess_and_mask.h"
 #include "g2b/preprocess_context.h"

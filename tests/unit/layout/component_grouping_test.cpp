@@ -5,7 +5,7 @@
 
 #include "cell_raster.h"
 #include "drawn_card.h"
-#include "frame/options.h"
+#include "engine/options.h"
 #include "g2b/components.h"
 #include "layout/block_children.h"
 #include "layout/component_grouping.h"

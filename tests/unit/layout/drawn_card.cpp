@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "frame/base/memory.h"
-#include "frame/options.h"
-#include "frame/pipeline/pipeline_context.h"
+#include "base/memory.h"
+#include "engine/options.h"
+#include "pipeline/pipeline_context.h"
 #include "g2b/components.h"
 #include "layout/block_tree.h"
 #include "layout/layout_context.h"

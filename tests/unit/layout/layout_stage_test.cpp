@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "drawn_card.h"
-#include "frame/options.h"
-#include "frame/pipeline/pipeline_context.h"
+#include "engine/options.h"
+#include "pipeline/pipeline_context.h"
 #include "g2b/components.h"
 #include "layout/block_children.h"
 #include "layout/layout_context.h"

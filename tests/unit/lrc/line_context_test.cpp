@@ -11,7 +11,7 @@
 #include "block/line_context.h"
 #include "block/line_table.h"
 #include "block/node_side.h"
-#include "frame/options.h"
+#include "engine/options.h"
 #include "layout/block_tree.h"
 #include "ocr/ocr_resources.h"
 #include "ocr/recognizer.h"

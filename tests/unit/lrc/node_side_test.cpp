@@ -8,7 +8,7 @@
 
 #include "block/node_side.h"
 #include "block/sample_bits.h"
-#include "frame/base/memory.h"
+#include "base/memory.h"
 #include "layout/block_tree.h"
 
 using namespace qx;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <map>
 
-#include "frame/base/code_convert.h"
-#include "frame/engine_records.h"
+#include "base/code_convert.h"
+#include "engine/engine_records.h"
 #include "gbk.h"
 #include "ocr/dictionary.h"
 #include "ocr_fixtures.h"

@@ -2,8 +2,8 @@
 // which names, the recognition-definition record, the switches, and the starts that fail.
 #include <gtest/gtest.h>
 
-#include "frame/config/config_file.h"
-#include "frame/config/profile.h"
+#include "config/config_file.h"
+#include "config/profile.h"
 #include "ocr/dictionary.h"
 #include "ocr/ocr_resources.h"
 #include "ocr/pattern_data.h"

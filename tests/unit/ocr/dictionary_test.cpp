@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/config/data_package.h"
+#include "config/data_package.h"
 #include "ocr/dictionary.h"
 #include "ocr/loaded_data.h"
 #include "ocr_fixtures.h"

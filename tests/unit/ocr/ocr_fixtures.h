@@ -15,11 +15,11 @@
 
 #include <unistd.h>
 
-#include "frame/base/memory.h"
-#include "frame/config/data_package.h"
-#include "frame/config/profile.h"
-#include "frame/engine_records.h"
-#include "frame/options.h"
+#include "base/memory.h"
+#include "config/data_package.h"
+#include "config/profile.h"
+#include "engine/engine_records.h"
+#include "engine/options.h"
 #include "qxbcr.h"
 
 namespace ocrtest {

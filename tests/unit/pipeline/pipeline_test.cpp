@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "../engine/recognition_data.h"
-#include "frame/base/clocks.h"
-#include "frame/base/memory.h"
-#include "frame/config/data_package.h"
-#include "frame/config/profile.h"
-#include "frame/engine_records.h"
-#include "frame/options.h"
-#include "frame/pipeline/pipeline.h"
-#include "frame/pipeline/progress.h"
+#include "base/clocks.h"
+#include "base/memory.h"
+#include "config/data_package.h"
+#include "config/profile.h"
+#include "engine/engine_records.h"
+#include "engine/options.h"
+#include "pipeline/pipeline.h"
+#include "pipeline/progress.h"
 #include "g2b/components.h"
 #include "image/image_record.h"
 

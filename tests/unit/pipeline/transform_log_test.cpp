@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "frame/pipeline/transform_log.h"
+#include "pipeline/transform_log.h"
 #include "image/image_record.h"
 
 using namespace qx;

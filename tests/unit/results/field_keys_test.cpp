@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "fid/field_keys.h"
-#include "frame/config/profile.h"
-#include "frame/engine_records.h"
-#include "frame/options.h"
+#include "config/profile.h"
+#include "engine/engine_records.h"
+#include "engine/options.h"
 
 using namespace qx;
 

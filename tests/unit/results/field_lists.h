@@ -12,9 +12,9 @@
 
 #include "fid/field_keys.h"
 #include "fid/field_records.h"
-#include "frame/engine_records.h"
-#include "frame/options.h"
-#include "frame/pipeline/pipeline_context.h"
+#include "engine/engine_records.h"
+#include "engine/options.h"
+#include "pipeline/pipeline_context.h"
 
 namespace fieldtest {
 

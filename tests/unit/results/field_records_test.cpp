@@ -11,7 +11,7 @@
 #include "fid/fid_context.h"
 #include "fid/fid_results.h"
 #include "field_lists.h"
-#include "frame/base/memory.h"
+#include "base/memory.h"
 #include "gbk.h"
 
 using namespace qx;

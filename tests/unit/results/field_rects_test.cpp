@@ -5,7 +5,7 @@
 
 #include "block/line_context.h"
 #include "field_lists.h"
-#include "frame/results/field_rects.h"
+#include "results/field_rects.h"
 #include "image/image_record.h"
 
 using namespace qx;

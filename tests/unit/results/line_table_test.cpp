@@ -6,7 +6,7 @@
 #include <string>
 
 #include "block/line_table.h"
-#include "frame/base/memory.h"
+#include "base/memory.h"
 
 using namespace qx;
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "field_lists.h"
-#include "frame/base/memory.h"
-#include "frame/results/field_printers.h"
-#include "frame/results/json_printer.h"
+#include "base/memory.h"
+#include "results/field_printers.h"
+#include "results/json_printer.h"
 #include "gbk.h"
 #include "json_check.h"
 

@@ -1,0 +1,74 @@
+// Zero-filled, 4-byte-rounded allocations with a log line on failure.
+#include "base/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "base/log.h"
+
+namespace qx {
+
+namespace {
+
+constexpr long kLargestRequest = std::numeric_limits<long>::max() - 3;
+
+void logFailure(long size) { LOG_Printf("Memory alloc fail (%ld)\n", size); }
+
+}  // namespace
+
+void* MEM_RawAlloc(size_t size) { return size == 0 ? nullptr : std::malloc(size); }
+
+void MEM_RawFree(void* block) { std::free(block); }
+
+void* MEM_Alloc(long size) {
+    if (size == 0) return nullptr;
+    if (size < 0 || size > kLargestRequest) {
+        logFailure(size);
+        return nullptr;
+    }
+    const long rounded = (size + 3) & ~3L;
+    void* block = std::calloc(1, static_cast<size_t>(rounded));
+    if (!block) logFailure(rounded);
+    return block;
+}
+
+void* MEM_Calloc(long count, long size) {
+    if (count == 0 || size == 0) return nullptr;
+    if (count < 0 || size < 0 || count > kLargestRequest / size) {
+        logFailure(count < 0 || size < 0 ? -1 : kLargestRequest);
+        return nullptr;
+    }
+    return MEM_Alloc(count * size);
+}
+
+void MEM_Free(void* block) {
+    if (block) std::free(block);
+}
+
+void* MEM_Realloc(void* block, long newSize, long oldSize) {
+    void* fresh = MEM_Alloc(newSize);
+    if (fresh && block && oldSize > 0) {
+        const long kept = newSize < oldSize ? newSize : oldSize;
+        std::memcpy(fresh, block, static_cast<size_t>(kept));
+    }
+    MEM_Free(block);
+    return fresh;
+}
+
+int MEM_Replace(void** holder, long size) {
+    if (!holder) return 0;
+    MEM_Free(*holder);
+    *holder = MEM_Alloc(size);
+    return *holder != nullptr;
+}
+
+unsigned char** MEM_AllocMatrix(int columns, int rows, int elementSize, int border) {
+    return detail::buildMatrix<unsigned char>(columns, rows, elementSize, border);
+}
+
+void MEM_FreeMatrix(unsigned char** table, int columns, int rows, int border) {
+    if (table) MEM_Free(border ? table - 1 : table);
+}
+
+}  // namespace qx

@@ -99,7 +99,8 @@ typedef struct BField {
     uint32_t cardKind;
     QX_LineEntry* sourceLine;   /* private copy of the recognition line record */
     char* firstText;            /* the first text set since the buffers grew */
-    uint8_t reserved16[8];
+    int16_t cardRegion[4];      /* first record of a card's list: left, top, right, bottom of
+                                   the region above the identity number, all 0 when none */
     char* text;                 /* the field text, zero-terminated */
     uint32_t matchPercent;
     uint32_t matchValue;
@@ -153,6 +154,15 @@ QX_API int QX_SetFontType(QX_HANDLE* handle, int kind);
 
 /* The language code (font type) of a started engine; 0 without one. */
 QX_API int QX_GetFontType(QX_HANDLE handle);
+
+/* Recognises one picture. image (any kind) is changed in place and keeps its address: on
+ * success it holds the card as cut, scaled, deskewed and turned like the recognised page,
+ * so that the field rectangles fit it. *fields must be null on entry; on success it
+ * receives a field list that the caller owns and frees with QX_freeBField. Returns 1 on
+ * success, 0 on failure (also for a request that arrives while another request of the
+ * process is inside the engine), 3 when the progress callback cancelled the run and 4
+ * when the run was stopped after recognition. */
+QX_API int QX_DoImageBCR(QX_HANDLE handle, TMastImage* image, BField** fields);
 
 /* ---- Options --------------------------------------------------------------------- */
 
@@ -248,6 +258,20 @@ QX_API int QX_GetLastErr(QX_HANDLE handle, char* buffer, int size);
  * name, seconds.milliseconds, run count) to standard output and into out, cut to
  * size - 1 characters; out may be null. Returns 1. */
 QX_API int QX_PrintClockSet(char* out, int size);
+
+/* Writes the version text "QXBCR V2.4.2dv" into buffer (at most size - 1 characters and
+ * a terminator); when buffer's first character is "1" on entry, "." and the module tags
+ * follow. The buffer belongs to the caller. Returns 1. */
+QX_API int QX_GetVersionString(char* buffer, int size);
+
+/* Sets *flags to 1, plus 2, 4 and 8 when directory (a prefix joined to the file names)
+ * holds the Chinese, European and Russian language lists "add_CH.txt", "add_EU.txt" and
+ * "add_RS.txt", in the engine's data packages or on disk. Returns 1, 0 for null flags. */
+QX_API int QX_GetLanSupport(QX_HANDLE handle, const char* directory, int* flags);
+
+/* A copy of text made with the engine's allocator (the C runtime's heap), or null for
+ * null; the caller frees it with free(). */
+QX_API char* QX_STD_strdup(const char* text);
 
 /* Profile (INI) files: "[section]" headers and "key = value" lines, ";", "#" and "//"
  * comments; section and key names compare without regard to ASCII letter case. A bare
@@ -377,6 +401,26 @@ QX_API TMastImage* QX_DupImage(const TMastImage* image, const QX_Rect* rect);
  * the same buffer, and returns the buffer; null for a null buffer, a size that is not
  * positive, or without memory. */
 QX_API unsigned char* QX_getYData(unsigned char* buffer, int width, int height);
+
+/* Merges the field list of one camera frame (newList, still the caller's) into the list
+ * the caller keeps across frames (*kept, which the engine may replace; free it with
+ * QX_freeBField). Returns 1 when the kept result is final: at once when it is complete,
+ * or after 8 frames in a row that changed nothing when it is plausible; else 0, also for
+ * null arguments. */
+QX_API int QX_CheckResult(BField** kept, BField* newList);
+
+/* 1 when the field list of one recognition looks like a rightly read identity-card face
+ * (the expected fields there with plausible texts), 0 otherwise and for null. */
+QX_API int QX_IsRightOcrID(const BField* list);
+
+/* Reads one identity-card picture file from start to close: starts an engine on dataDir
+ * and configFile (recogniser kind 2), recognises the file and writes its fields as JSON
+ * into out, which must hold 2048 bytes (the text is zero-terminated). With imageJpeg
+ * the processed picture, with cardJpeg the card region, are saved as JPEG files.
+ * Returns 1, -1 when the engine does not start, -2 when memory runs out or the file
+ * cannot be read, else the start's or the request's result. */
+QX_API int IdentityDllMain(const char* dataDir, const char* configFile, const char* imageFile, char* out,
+                           const char* imageJpeg, const char* cardJpeg, int reserved);
 
 /* Block recognition through this entry is not offered; returns 0. */
 QX_API int QX_DoImageBlk(QX_HANDLE handle, ...);

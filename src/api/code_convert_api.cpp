@@ -1,6 +1,6 @@
 // The text conversion export.
 #include "api/guard.h"
-#include "base/code_convert.h"
+#include "codes/code_convert.h"
 #include "engine/engine_records.h"
 
 using namespace qx;

@@ -11,6 +11,7 @@
 #include "image/bmp_file.h"
 #include "image/decode_limits.h"
 #include "image/image_crop.h"
+#include "image/image_loader.h"
 #include "image/jpeg_file.h"
 
 namespace qx {
@@ -235,4 +236,8 @@ int QX_SaveImage_JPG(const TMastImage* image, const char* path, int level) {
 
 int QX_COMPRESSION_JPG(TMastImage* image) {
     return guarded(0, [&] { return qx::convertToJpegSamples(image); });
+}
+
+TMastImage* QX_LoadImageFile(const char* path) {
+    return qx::guarded<TMastImage*>(nullptr, [&] { return qx::loadImageFile(path); });
 }

@@ -223,4 +223,6 @@ bool TXT_IsWordBreakAt(unsigned char ch, int position, int length) {
     return position < (2 * length) / 3;
 }
 
+bool isDoubleByteKind(int language) { return language == 2 || language == 6 || language == 8; }
+
 }  // namespace qx

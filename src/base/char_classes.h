@@ -13,6 +13,10 @@ constexpr int kLanguageWestern = 3;   // code page 1252
 constexpr int kLanguageCyrillic = 4;  // code page 1251
 constexpr int kLanguageCentral = 7;   // code page 1250
 
+// True for the languages whose text is double-byte GBK: Chinese (2), Japanese (6) and
+// Korean (8).
+bool isDoubleByteKind(int language);
+
 // Digits and letters.
 bool TXT_IsDigit(unsigned char ch);
 bool TXT_IsDigitFlag(unsigned char ch);  // the same digit test under a second name

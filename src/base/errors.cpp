@@ -3,7 +3,6 @@
 
 #include "base/log.h"
 #include "base/strings.h"
-#include "engine/engine_records.h"
 
 namespace qx {
 
@@ -44,7 +43,9 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrFidInit, "FID init"},
 };
 
-ErrorBlock* blockOf(EngineContext* context) { return context ? context->errors : nullptr; }
+ErrorBlockLookup errorBlockLookup = nullptr;
+
+ErrorBlock* blockOf(EngineContext* context) { return context && errorBlockLookup ? errorBlockLookup(context) : nullptr; }
 
 // A recorded "No memory" is the root cause of whatever follows, and "memory alloc"
 // gives way only to it.
@@ -55,6 +56,8 @@ bool mayReplace(uint32_t recorded, uint32_t incoming) {
 }
 
 }  // namespace
+
+void ERR_SetBlockLookup(ErrorBlockLookup lookup) { errorBlockLookup = lookup; }
 
 const char* ERR_Message(uint32_t code) {
     for (const ErrorText& entry : kErrorTexts)

@@ -47,6 +47,12 @@ struct ErrorBlock {
     char detail[kErrorDetailLength + 1];   // file name or tag of the failed step
 };
 
+// How the error functions find the error record of a context. Base services cannot see
+// the engine context, so the engine layer, which owns it, fills this in when it sets a
+// context up; until then, as for a context without error storage, nothing is recorded.
+using ErrorBlockLookup = ErrorBlock* (*)(EngineContext* context);
+void ERR_SetBlockLookup(ErrorBlockLookup lookup);
+
 // Logs one line and records the error; 1 when recorded.
 int ERR_Report(EngineContext* context, uint32_t code, const char* detail, int overwrite,
                const char* sourceFile, int line);

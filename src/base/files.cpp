@@ -7,7 +7,6 @@
 
 #include "base/memory.h"
 #include "base/strings.h"
-#include "engine/engine_records.h"
 
 namespace qx {
 
@@ -18,7 +17,6 @@ constexpr int kSystemPathBytes = 4096;
 // File-name parts kept in data-file records are at most this long.
 constexpr int kMaxFileNamePart = 39;
 constexpr int kModeCharacters = 2;
-constexpr int kMaxResourceDir = 254;
 
 bool isSeparator(char ch) { return ch == '/' || ch == '\\'; }
 
@@ -168,16 +166,5 @@ char* PATH_ToNativeSeparators(char* path) {
 }
 
 EngineContext* ENG_ResolveContext(EngineContext* context) { return context; }
-
-const char* ENG_PackageName(const EngineContext* context) { return context ? context->packageName : nullptr; }
-
-const char* ENG_DataDir(const EngineContext* context) { return context ? context->dataDir : nullptr; }
-
-int PKG_SetResourceDir(EngineContext* context, const char* directory) {
-    if (!context || !context->dataDir || !directory) return 0;
-    const int length = STR_CopyN(context->dataDir, directory, kMaxResourceDir);
-    if (length == 0 || !isSeparator(context->dataDir[length - 1])) STR_Cat(context->dataDir, "/");
-    return 1;
-}
 
 }  // namespace qx

@@ -76,11 +76,5 @@ bool hostProgramFolder(char* out, int outSize);
 // Returns the context unchanged; every package and stream function passes its context
 // through here.
 EngineContext* ENG_ResolveContext(EngineContext* context);
-// The engine context's package name and data directory strings; null without a context.
-const char* ENG_PackageName(const EngineContext* context);
-const char* ENG_DataDir(const EngineContext* context);
-// Copies a directory (at most 254 characters) into the context's data directory and
-// appends "/" unless it ends in "/" or "\\"; 1, or 0 without a context or directory.
-int PKG_SetResourceDir(EngineContext* context, const char* directory);
 
 }  // namespace qx

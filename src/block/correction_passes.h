@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "qxbcr.h"
+
 namespace qx {
 
 struct BlockObject;
@@ -24,6 +26,17 @@ struct CorrectionPasses {
     int (*correctBlockText)(LrcContext* context, LytBlock* node, BlockObject* block);
     // BLK_CorrectLatinLine: Latin line correction of the block text and its map.
     void (*correctLatinLine)(LrcContext* context, BlockObject* block, char* text, uint8_t* map);
+    // BLK_RecognizeBoxEx: reads the rectangle with the Chinese line reader into code (four
+    // bytes) and score, with component labels (-1: any ink) and mode 0 or 4; 1.
+    int (*recognizeBoxEx)(LrcContext* context, char* code, uint16_t* score, TMastImage* image, int x0, int y0,
+                          int x1, int y1, int label, int secondLabel, int mode, const char* tag);
+    // BLK_FoldCaseByPos: a case-alike letter in its capital form when a > b, else small.
+    int (*foldCaseByPos)(int byte, int a, int b);
+    // BLK_SetLineKeywordClass: the node's keyword class from its first line.
+    void (*setLineKeywordClass)(LytBlock* node, LrcContext* context, BlockObject* block);
+    // TXT_UnifyWordClass: turns the word in place into digits, small letters or capitals,
+    // whichever most of its bytes are; the word's length.
+    int (*unifyWordClass)(char* word, int language);
 };
 
 }  // namespace qx

@@ -5,18 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "block/line_table.h"
+#include "image/line_table.h"
 #include "base/bytes.h"
 #include "base/memory.h"
 #include "base/strings.h"
 #include "config/config_file.h"
+#include "ocr/recognition_config.h"
 #include "engine/engine_records.h"
 #include "engine/options.h"
-#include "pipeline/pipeline.h"
-#include "pipeline/pipeline_context.h"
-#include "pipeline/progress.h"
+#include "engine/progress.h"
 #include "image/image_record.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 #include "ocr/ocr_resources.h"
 #include "ocr/recognizer.h"
 
@@ -119,6 +118,8 @@ void LRC_FreeContext(LrcContext** variable) {
     context.mainWork = nullptr;
     MEM_Free(context.dump);
     IMG_Free(&context.workImage);
+    IMG_Free(&context.keptBlockImage);
+    for (TMastImage*& kept : context.keptImages) IMG_Free(&kept);
     // Left behind only when a node's recognition did not come to its end.
     MEM_Free(context.lineRects);
     MEM_Free(context.lastText.text);
@@ -148,12 +149,6 @@ int NODE_Dump(LrcContext* context, LytBlock* node) {
     if (!dump) return 0;
     appendRecord(*dump, dumpRecord(*node, *table));
     return 1;
-}
-
-OcrResources* recognitionResourcesOf(QX_HANDLE handle) {
-    const EngineRecord* engine = engineOf(handle);
-    if (!engine || !engine->pipeline || !engine->pipeline->ocr) return nullptr;
-    return engine->pipeline->ocr->resources;
 }
 
 }  // namespace qx

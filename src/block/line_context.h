@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/text_string.h"
+#include "block/block_object.h"
 #include "qxbcr.h"
 
 struct EngineContext;
@@ -50,6 +51,9 @@ struct LrcContext {
     OcrResources* resources;    // what CFG_ReadConfig loaded
     uint16_t ownsResources;     // 1: freed with the context
     int16_t readMode;           // read mode of the last box reading
+    // Distinct candidates of the last box reading, best first; BLK_CopyCandidates hands
+    // them to a box.
+    ShortCandidates readerCands;
     uint32_t slant;             // last italic correction of a node, or the node's slant
     // The node BlockRecog works on, with its block rectangles (owned while the node is
     // recognised), the next rectangle and the current block; cleared at its end.
@@ -83,8 +87,27 @@ struct LrcContext {
     CharBoxRecord* charBox;     // the line loop's box record
     uint8_t rotationChoice;     // 1..4: page turned by 0, 180, 90 or 270 degrees
 
+    // Images kept through one request: the block image turned with the page, and two
+    // more that every request clears.
+    TMastImage* keptBlockImage;
+    TMastImage* keptImages[2];
+
     // The line-correction passes run on every block; filled by the engine at creation.
     const CorrectionPasses* passes;
+
+    // What the correction of one block leaves for the next block of the page: its text
+    // and a copy of its last working box; and the count of dictionary corrections.
+    char prevText[kBlockTextBytes];
+    CharBoxRecord prevBox;
+    int32_t dictCorrections;
+
+    // Orientation scores of the rotation decision: the best keyword ratio and dictionary
+    // count seen so far with the orientation steps that gave them, and the keyword step.
+    int32_t bestRatio;
+    uint8_t bestRatioStep;
+    int32_t bestDictCount;
+    uint8_t bestDictStep;
+    uint8_t keywordStep;
 };
 
 // Creates the context into *context (or reuses the one there), reading the
@@ -100,9 +123,5 @@ void ENG_SetInputImage(LrcContext* context, TMastImage* image, LytBlock* node);
 // With the debug switch on, adds the node's text lines to the dump as one record; 1
 // (also when nothing is written), 0 for a null argument or without memory.
 int NODE_Dump(LrcContext* context, LytBlock* node);
-
-// The recognition resources of a started engine, owned by its pipeline; null when the
-// handle has none.
-OcrResources* recognitionResourcesOf(QX_HANDLE handle);
 
 }  // namespace qx

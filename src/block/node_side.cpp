@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/strings.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 
 namespace qx {
 namespace {
@@ -237,8 +237,8 @@ int LSET_JoinText(const LineSet* set, char* buffer, int capacity) {
     return 1;
 }
 
-LytBlock* NODE_Create(int x, int y, int w, int h, int type) {
-    LytBlock* node = RGN_NewNode(x, y, w, h, type);
+LytBlock* NODE_Create(int x0, int y0, int x1, int y1, int type) {
+    LytBlock* node = RGN_NewNode(x0, y0, x1 - x0 + 1, y1 - y0 + 1, type);
     if (!node) return nullptr;
     node->side = SIDE_New();
     if (!node->side) {

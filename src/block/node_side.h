@@ -104,9 +104,9 @@ int LSET_JoinText(const LineSet* set, char* buffer, int capacity);
 // 1 when appended, 0 when it does not fit.
 int LSET_AppendLineText(char* buffer, int capacity, const char* text);
 
-// A new layout node of the given box (x, y, w, h as layout stores them) and type with
-// an empty side record; null without memory.
-LytBlock* NODE_Create(int x, int y, int w, int h, int type);
+// A new layout node of the box with the inclusive corners (x0, y0) and (x1, y1) and
+// the given type, with an empty side record; null without memory.
+LytBlock* NODE_Create(int x0, int y0, int x1, int y1, int type);
 // Gives the node and every descendant a side record where it lacks one, children first;
 // 1 when all have one, 0 at the first that cannot be made.
 int NODE_EnsureSide(LytBlock* node);

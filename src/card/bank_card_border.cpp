@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/log.h"
 #include "card/border_search.h"
 #include "card/edge_lines.h"
 #include "image/kind_convert.h"
@@ -24,7 +25,7 @@ constexpr int kMinReach = 20;
 // Pieces of a side must lie within this many degrees of the side's direction.
 constexpr int kSupportAngle = 5;
 
-void reportBadArguments() { std::fputs("\nGetBandCardBorder ERROR\n", stdout); }
+void reportBadArguments() { LOG_Printf("\nGetBandCardBorder ERROR\n"); }
 
 int16_t i16(int v) {
     return static_cast<int16_t>(std::clamp<int>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/log.h"
 #include "card/quad_builder.h"
 #include "base/memory.h"
 
@@ -397,7 +398,7 @@ void turnBack(QuadCorners& q, int width, int height) {
 int CreateMatrix(MatrixRecord** record, int rows, int cols) {
     if (!record) return 0;
     if (rows <= 0 || cols <= 0) {
-        std::fputs("\n CreateMatrix ERROR\n", stdout);
+        LOG_Printf("\n CreateMatrix ERROR\n");
         return 0;
     }
     const bool ownRecord = *record == nullptr;
@@ -405,7 +406,7 @@ int CreateMatrix(MatrixRecord** record, int rows, int cols) {
     int* cells = matrix ? MEM_New<int>(static_cast<long>(rows) * cols) : nullptr;
     if (!cells) {
         if (ownRecord) MEM_Free(matrix);
-        std::fputs("\nCreateMatrix ERROR\n", stdout);
+        LOG_Printf("\nCreateMatrix ERROR\n");
         return 0;
     }
     matrix->data = cells;
@@ -417,7 +418,7 @@ int CreateMatrix(MatrixRecord** record, int rows, int cols) {
 
 int FreeMatrix(MatrixRecord* record) {
     if (!record) {
-        std::fputs("\n FreeMatrix ERROR\n", stdout);
+        LOG_Printf("\n FreeMatrix ERROR\n");
         return 0;
     }
     MEM_Free(record->data);

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "card/component_tests.h"
+#include "g2b/component_tests.h"
 #include "g2b/components.h"
 #include "qxbcr.h"
 

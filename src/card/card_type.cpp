@@ -11,14 +11,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
+#include "base/log.h"
 #include "card/card_raster.h"
 #include "card/card_kind.h"
-#include "card/component_tests.h"
+#include "card/row_runs.h"
+#include "g2b/component_tests.h"
 #include "base/clocks.h"
 #include "engine/engine_records.h"
-#include "pipeline/pipeline_context.h"
+#include "engine/transform_record.h"
 #include "g2b/quick_threshold.h"
 #include "g2b/work_array.h"
 #include "image/image_crop.h"
@@ -95,35 +98,25 @@ ImagePtr inkCopyOf(const TMastImage& image) {
 
 // ---- small records -------------------------------------------------------------------
 
-// The three smallest values seen, smallest first.
-struct LowestThree {
+// The three most extreme values seen in the order, the most extreme first.
+template <class Before>
+struct ExtremeThree {
     std::array<int, 3> v;
-    explicit LowestThree(int start) : v{start, start, start} {}
+    explicit ExtremeThree(int start) : v{start, start, start} {}
     void add(int x) {
-        if (x < v[0]) {
+        constexpr Before before{};
+        if (before(x, v[0])) {
             v = {x, v[0], v[1]};
-        } else if (x < v[1]) {
+        } else if (before(x, v[1])) {
             v = {v[0], x, v[1]};
-        } else if (x < v[2]) {
+        } else if (before(x, v[2])) {
             v[2] = x;
         }
     }
 };
 
-// The three largest values seen, largest first.
-struct HighestThree {
-    std::array<int, 3> v;
-    explicit HighestThree(int start) : v{start, start, start} {}
-    void add(int x) {
-        if (x > v[0]) {
-            v = {x, v[0], v[1]};
-        } else if (x > v[1]) {
-            v = {v[0], x, v[1]};
-        } else if (x > v[2]) {
-            v[2] = x;
-        }
-    }
-};
+using LowestThree = ExtremeThree<std::less<int>>;
+using HighestThree = ExtremeThree<std::greater<int>>;
 
 struct Bounds {
     int left, right, top, bottom;
@@ -464,7 +457,7 @@ private:
                 erase(e);
                 return;
             }
-            for (int y = e.y0; y <= e.y1; ++y) ++rowCount_[y];
+            countRowsCrossed(e, rowCount_.span());
         });
     }
 
@@ -542,40 +535,20 @@ private:
         facts_.boxH = facts_.bottom - facts_.top;
     }
 
-    // Text lines are runs of rows that enough characters cross. A run still open on the
-    // last row scanned closes there; one that only starts there never does.
+    // Text lines are the runs of rows that enough characters cross; the first run,
+    // thin or not, marks where the text starts.
     void findLines() {
-        const int lastRow = facts_.H - 2;
-        bool open = false, anyRun = false;
-        int start = 0, rows = 0;
-        long sum = 0;
+        bool anyRun = false;
         int firstTextRow = 0, lastLineRow = 0;
         long gapSum = 0;
-        for (int r = 1; r <= lastRow; ++r) {
-            const int c = rowCount_[r];
-            if (c >= kLineRowCount) {
-                if (!open) {
-                    if (!anyRun) firstTextRow = r;
-                    anyRun = true;
-                    if (r == lastRow) break;
-                    open = true;
-                    start = r;
-                    rows = 0;
-                    sum = 0;
-                }
-                ++rows;
-                sum += c;
-                if (r < lastRow) continue;
-            } else if (!open) {
-                continue;
-            }
-            // The run closes at row r: its last row is the one above.
-            open = false;
-            const TextLine line{start, r - 1, static_cast<int32_t>((rows / 2 + sum) / rows), kAboveAnyColumn, 0};
-            if (isTooThinForText(line)) continue;
+        forEachRowRun(rowCount_.span(), kLineRowCount, [&](const RowRun& run) {
+            if (!anyRun) firstTextRow = run.start;
+            anyRun = true;
+            const TextLine line{run.start, run.stop - 1, run.average, kAboveAnyColumn, 0};
+            if (isTooThinForText(line)) return;
             addLine(line, gapSum);
-            lastLineRow = r;
-        }
+            lastLineRow = run.stop;
+        });
         facts_.lines = lines_.data();
         facts_.span = lastLineRow - firstTextRow;
         facts_.meanGap = facts_.N > 0 ? static_cast<int>(gapSum / facts_.N) : 0;
@@ -705,11 +678,11 @@ Verdict classifyOnce(const TMastImage& image, bool& junkBelow, bool& timed) {
 
 void printKind(int kind) {
     switch (kind) {
-        case kCardFront: std::printf("Card Type ：二代身份证正面\n"); break;
-        case kCardBack: std::printf("Card Type ：二代身份证背面\n"); break;
-        case kCardTemporary: std::printf("Card Type ：临时身份证\n"); break;
+        case kCardFront: LOG_Printf("Card Type ：二代身份证正面\n"); break;
+        case kCardBack: LOG_Printf("Card Type ：二代身份证背面\n"); break;
+        case kCardTemporary: LOG_Printf("Card Type ：临时身份证\n"); break;
         case kCardZone: break;
-        default: std::printf("Card Type ：未知类型\n"); break;
+        default: LOG_Printf("Card Type ：未知类型\n"); break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/log.h"
 #include "card/edge_primitives.h"
 
 namespace qx {
@@ -68,7 +69,7 @@ bool smoothable(const TMastImage* image) {
 int gausifilter(const unsigned char* const* rows, unsigned char* out, int width, int height, int numerator,
                 int denominator) {
     if (numerator == 0 || denominator == 0) {
-        std::fputs("\nerror: gausifilter ratep=0\n", stdout);
+        LOG_Printf("\nerror: gausifilter ratep=0\n");
         return 0;
     }
     if (!rows || !out || width < 1 || height < 1) return 0;

@@ -8,7 +8,7 @@
 #include "card/card_kind.h"
 #include "card/card_raster.h"
 #include "card/char_size.h"
-#include "card/component_tests.h"
+#include "g2b/component_tests.h"
 #include "card/noise_rules.h"
 #include "image/image_record.h"
 #include "image/kind_convert.h"

@@ -12,7 +12,8 @@
 
 #include "card/card_kind.h"
 #include "card/card_raster.h"
-#include "card/component_tests.h"
+#include "card/row_runs.h"
+#include "g2b/component_tests.h"
 #include "g2b/work_array.h"
 #include "image/image_record.h"
 
@@ -87,34 +88,13 @@ void noteLine(CardLines& c, int k, int average) {
     }
 }
 
-// Runs of rows crossed by enough characters; a run still open on the last row scanned
-// closes there, one that only starts there never does.
+// The lines in their order, each noted against the densest so far.
 void findLines(CardLines& c, const WorkArray<int32_t>& rowCount) {
-    const int lastRow = c.raster.height - 2;
-    bool open = false;
-    int start = 0, rows = 0;
-    long sum = 0;
-    for (int r = 1; r <= lastRow; ++r) {
-        const int count = rowCount[r];
-        if (count >= kLineRowCount) {
-            if (!open) {
-                if (r == lastRow) break;
-                open = true;
-                start = r;
-                rows = 0;
-                sum = 0;
-            }
-            ++rows;
-            sum += count;
-            if (r < lastRow) continue;
-        } else if (!open) {
-            continue;
-        }
-        open = false;
+    forEachRowRun(rowCount.span(), kLineRowCount, [&](const RowRun& run) {
         const int k = c.N++;
-        c.lines[k] = {start, r};
-        noteLine(c, k, static_cast<int>((rows / 2 + sum) / rows));
-    }
+        c.lines[k] = {run.start, run.stop};
+        noteLine(c, k, run.average);
+    });
 }
 
 // ---- front ---------------------------------------------------------------------------
@@ -339,7 +319,7 @@ int IMG_RemoveNoiseByCardKind(TMastImage* image, int cardKind) {
     if (!rowCount.reset(raster.height) || !c.lines.reset(raster.height)) return 0;
     for (const ComponentEntry& e : list->entries)
         if (isLineCharacter(e, c.Hm, c.Wm))
-            for (int y = e.y0; y <= e.y1; ++y) ++rowCount[y];
+            countRowsCrossed(e, rowCount.span());
     findLines(c, rowCount);
 
     switch (cardKind) {

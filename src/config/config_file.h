@@ -1,30 +1,23 @@
-// The configuration file's recognition part: which data files the recogniser loads
-// (thresholds, dictionaries, Latin and Chinese patterns), the recognition-definition
-// record, and the switches of the options record. Resource names that depend on the
-// language are rewritten by a two-letter language prefix.
+// The configuration file's common reading: the redirect key that names another
+// configuration file, the two-letter language prefix of resource names, the paths that
+// configured data-file values stand for, and the reads of one configuration file.
 #pragma once
 
-#include <cstdint>
+#include <algorithm>
 #include <string>
 #include <string_view>
 
-struct EngineContext;
+#include "base/strings.h"
+#include "config/profile.h"
+#include "engine/engine_records.h"
 
 namespace qx {
 
-struct OcrResources;
-struct OcrDefine;
-struct RecognizerBase;
+// The section that names the recogniser's data files and the redirect key.
+constexpr const char* kResourceSection = "OCR Resource";
 
 // Follows the configuration's redirect key "OCRCFG" to another configuration file.
 void CFG_ReviseConfigPath(EngineContext* context);
-// Loads the recognition resources the configuration names for the recogniser kind and
-// sets the options' switches; null (and a log line naming the failure) when the
-// configuration or a required data file is missing.
-OcrResources* CFG_ReadConfig(EngineContext* context, int kind);
-// Frees the recognisers, the recogniser base with every loaded data file, and the
-// record; clears the pointer.
-void CFG_FreeResources(OcrResources** resources);
 // Overwrites the first two characters of name with the language's prefix ("EN", "CH",
 // ...), or empties it for languages without one; 1.
 int CFG_SetLanguagePrefix(char* name, int language);
@@ -32,11 +25,59 @@ int CFG_SetLanguagePrefix(char* name, int language);
 // directory, a value with a directory part as it stands; empty when the result would
 // not fit a 256-character path.
 std::string CFG_ResolveDataPath(std::string_view value, const char* dataDir);
-// Fills the recognition-definition record for the "OcrDefine" value and gives the base
-// its candidate capacity and code width (bytes 0 and 1); 1.
-int CFG_ApplyOcrDefine(OcrDefine& record, int value, RecognizerBase* base);
-// Applies the single-byte language filter to every dictionary and pattern file the
-// resources loaded; nothing calls it at start.
-void CFG_FilterLoadedData(OcrResources& resources, int language);
+
+constexpr int kConfigNameBuffer = 64;
+
+// A name of the configuration with its language prefix: a key, or the section
+// "Resource XX" whose word after "Resource " takes it.
+class PrefixedName {
+public:
+    PrefixedName(const char* name, int language) {
+        STR_CopyN(text_, name, kConfigNameBuffer - 1);
+        CFG_SetLanguagePrefix(text_, language);
+    }
+    static PrefixedName section(const char* word, int language) {
+        PrefixedName name("", 0);
+        constexpr std::string_view kResource = "Resource ";
+        STR_Copy(name.text_, kResource.data());
+        STR_CopyN(name.text_ + kResource.size(), word, 2);
+        CFG_SetLanguagePrefix(name.text_ + kResource.size(), language);
+        return name;
+    }
+    const char* c_str() const { return text_; }
+
+private:
+    char text_[kConfigNameBuffer] = {};
+};
+
+// The reads of one configuration file.
+class ConfigReader {
+public:
+    explicit ConfigReader(EngineContext& context) : context_(context), path_(context.configPath) {}
+
+    int integer(const char* section, const char* key, int defaultValue) const {
+        return PRF_GetProfileInt(section, key, defaultValue, path_, &context_);
+    }
+    std::string text(const char* section, const char* key, const char* defaultValue, int size = kPathLength) const {
+        std::string value(size, '\0');
+        const int length = PRF_GetProfileString(section, key, defaultValue, value.data(), size, path_, &context_);
+        value.resize(std::min(length, size - 1));
+        return value;
+    }
+    // A data file named in the configuration, as a path inside the data directory.
+    std::string file(const char* section, const char* key, const char* defaultValue) const {
+        const std::string value = text(section, key, defaultValue);
+        return value.empty() ? value : CFG_ResolveDataPath(value, context_.dataDir);
+    }
+    // Whether the profile reader could load the configuration at all.
+    bool readable() const {
+        const ProfileCache& cache = context_.profileCache;
+        return cache.text && cache.path && path_ && STR_Cmp(cache.path, path_) == 0;
+    }
+
+private:
+    EngineContext& context_;
+    const char* path_;
+};
 
 }  // namespace qx

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_reader.h"
 #include "base/bytes.h"
 #include "base/files.h"
 #include "base/log.h"
@@ -28,58 +29,24 @@ constexpr uint32_t kMemberNameOffset = 4;
 constexpr uint32_t kShortMemberHeader = 32;
 constexpr uint32_t kLongMemberHeader = 40;
 constexpr uint32_t kLongHeaderMark = 31;       // a non-zero byte here means the long header
-constexpr uint32_t kMemberAlignment = 4;
 constexpr long kHeaderPadding = 5;             // zero bytes kept behind header and directory
 constexpr long kCopyPadding = 10;              // zero bytes behind a member copy
 constexpr int kPackageNameLength = 254;
 
-// Big-endian fields of a byte range; every read says whether it fits.
-class PackageReader {
-public:
-    PackageReader(const unsigned char* bytes, uint64_t size) : bytes_(bytes), size_(bytes ? size : 0) {}
-
-    bool holds(uint64_t offset, uint64_t count) const {
-        return offset <= size_ && count <= size_ - offset;
-    }
-    std::optional<uint32_t> u16(uint64_t offset) const { return number(offset, 2); }
-    std::optional<uint32_t> u32(uint64_t offset) const { return number(offset, 4); }
-    std::optional<uint8_t> byte(uint64_t offset) const {
-        if (!holds(offset, 1)) return std::nullopt;
-        return bytes_[offset];
-    }
-    // The zero-terminated text at offset whose terminator lies before limit.
-    std::optional<std::string_view> text(uint64_t offset, uint64_t limit) const {
-        if (limit > size_) limit = size_;
-        for (uint64_t end = offset; end < limit; ++end)
-            if (bytes_[end] == 0) return std::string_view(charsAt(offset), end - offset);
-        return std::nullopt;
-    }
-    // Whether the bytes at offset, before limit, begin with prefix (ASCII case ignored).
-    bool startsWith(uint64_t offset, uint64_t limit, const char* prefix, int length) const {
-        if (limit > size_ || offset > limit || static_cast<uint64_t>(length) > limit - offset)
-            return false;
-        return STR_CmpNNoCase(charsAt(offset), prefix, length) == 0;
-    }
-
-private:
-    std::optional<uint32_t> number(uint64_t offset, int width) const {
-        if (!holds(offset, width)) return std::nullopt;
-        return MEM_ReadUInt(bytes_ + offset, width, 0);
-    }
-    const char* charsAt(uint64_t offset) const { return reinterpret_cast<const char*>(bytes_ + offset); }
-
-    const unsigned char* bytes_;
-    uint64_t size_;
-};
+// Whether the bytes at offset, before limit, begin with prefix (ASCII case ignored).
+bool beginsWithNoCase(const ByteReader& data, uint64_t offset, uint64_t limit, const char* prefix, int length) {
+    if (limit > data.size() || offset > limit || static_cast<uint64_t>(length) > limit - offset) return false;
+    return STR_CmpNNoCase(reinterpret_cast<const char*>(data.bytes().data() + offset), prefix, length) == 0;
+}
 
 bool isSlotIndex(int slot) { return slot >= 0 && slot < kPackageSlots; }
 
 bool isOpen(const PackageSlot& slot) { return slot.package && slot.package->state >= kPackageOpen; }
 
-std::optional<uint32_t> directorySize(const PackageReader& file) {
-    const bool magic = file.byte(0) == kMagic[0] && file.byte(1) == kMagic[1];
-    const std::optional<uint32_t> size = file.u32(kDirectorySizeOffset);
-    if (!magic || !size || *size == 0 || *size > kMaxDirectorySize) return std::nullopt;
+std::optional<uint32_t> directorySize(ByteReader file) {
+    const bool magic = file.u8(0) == kMagic[0] && file.u8(1) == kMagic[1];
+    const uint32_t size = file.u32be(kDirectorySizeOffset);
+    if (!magic || !file.ok() || size == 0 || size > kMaxDirectorySize) return std::nullopt;
     return size;
 }
 
@@ -95,15 +62,15 @@ void freePackage(DataPackage* package) {
 // ignored). An entry too short to hold its name ends the walk.
 bool directoryLists(const DataPackage& package, const char* name) {
     const uint64_t end = kPackageHeaderSize + static_cast<uint64_t>(package.dirSize);
-    const PackageReader directory(package.header, end);
+    ByteReader directory(package.header, end);
     uint64_t offset = kPackageHeaderSize;
     while (offset + kEntryNameOffset < end) {
-        const std::optional<uint32_t> length = directory.u16(offset);
-        if (!length || *length <= kEntryNameOffset) return false;
+        const uint32_t length = directory.u16be(offset);
+        if (!directory.ok() || length <= kEntryNameOffset) return false;
         const std::optional<std::string_view> entry = directory.text(offset + kEntryNameOffset, end);
         if (!entry) return false;
         if (STR_CmpNoCase(entry->data(), name) == 0) return true;
-        offset += *length;
+        offset += length;
     }
     return false;
 }
@@ -113,9 +80,9 @@ bool directoryLists(const DataPackage& package, const char* name) {
 bool loadWholePackage(DataPackage& package, const char* path) {
     uint32_t length = 0;
     unsigned char* whole = FIO_LoadWholeFile(path, &length);
-    const PackageReader file(whole, length);
+    const ByteReader file(whole, length);
     const std::optional<uint32_t> dirSize = directorySize(file);
-    if (!dirSize || *dirSize != package.dirSize || !file.holds(0, kPackageHeaderSize + *dirSize)) {
+    if (!dirSize || *dirSize != package.dirSize || !file.fits(0, kPackageHeaderSize + *dirSize)) {
         MEM_Free(whole);
         return false;
     }
@@ -132,27 +99,27 @@ struct MemberRecord {
 };
 
 // The record at offset, or nothing when it is cut short or claims more than the data.
-std::optional<MemberRecord> memberRecordAt(const PackageReader& data, uint64_t offset) {
-    if (!data.holds(offset, kShortMemberHeader)) return std::nullopt;
-    const uint64_t length = *data.u32(offset);
-    const uint32_t headerSize = *data.byte(offset + kLongHeaderMark) ? kLongMemberHeader : kShortMemberHeader;
-    if (length < headerSize || !data.holds(offset, length)) return std::nullopt;
+std::optional<MemberRecord> memberRecordAt(ByteReader& data, uint64_t offset) {
+    if (!data.fits(offset, kShortMemberHeader)) return std::nullopt;
+    const uint64_t length = data.u32be(offset);
+    const uint32_t headerSize = data.u8(offset + kLongHeaderMark) ? kLongMemberHeader : kShortMemberHeader;
+    if (length < headerSize || !data.fits(offset, length)) return std::nullopt;
     return MemberRecord{length, headerSize};
 }
 
 // The first member whose name begins with name. A package whose member names merely
 // begin with the requested one is matched by the first of them, as its data were built.
 std::optional<MemberView> findMemberRecord(const DataPackage& package, const char* name) {
-    const PackageReader data(package.data, package.size);
+    ByteReader data(package.data, package.size);
     const int nameLength = STR_Len(name);
     uint64_t offset = package.firstMember;
     while (offset < package.size) {
         const std::optional<MemberRecord> record = memberRecordAt(data, offset);
         if (!record) return std::nullopt;
-        if (data.startsWith(offset + kMemberNameOffset, offset + record->headerSize, name, nameLength))
+        if (beginsWithNoCase(data, offset + kMemberNameOffset, offset + record->headerSize, name, nameLength))
             return MemberView{package.data + offset + record->headerSize,
                               static_cast<uint32_t>(record->length - record->headerSize)};
-        offset += (record->length + kMemberAlignment - 1) / kMemberAlignment * kMemberAlignment;
+        offset += roundUp4(record->length);
     }
     return std::nullopt;
 }
@@ -233,7 +200,7 @@ unsigned char* PKG_LoadPackageFile(const char* path, uint32_t* size) {
                           FIO_Seek(file, 0, SEEK_SET) == 0 &&
                           FIO_Read(head, 1, kPackageHeaderSize, file) == kPackageHeaderSize;
     const std::optional<uint32_t> dirSize =
-        headRead ? directorySize(PackageReader(head, kPackageHeaderSize)) : std::nullopt;
+        headRead ? directorySize(ByteReader(head, kPackageHeaderSize)) : std::nullopt;
     unsigned char* buffer = nullptr;
     if (dirSize) {
         const long wanted = kPackageHeaderSize + static_cast<long>(*dirSize);
@@ -248,7 +215,7 @@ unsigned char* PKG_LoadPackageFile(const char* path, uint32_t* size) {
 
 int PKG_ParseHeader(unsigned char* buffer, DataPackage* record) {
     if (!buffer || !record) return 0;
-    const std::optional<uint32_t> dirSize = directorySize(PackageReader(buffer, kPackageHeaderSize));
+    const std::optional<uint32_t> dirSize = directorySize(ByteReader(buffer, kPackageHeaderSize));
     if (!dirSize) return 0;
     record->header = buffer;
     record->dirSize = static_cast<uint16_t>(*dirSize);

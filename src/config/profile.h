@@ -5,21 +5,11 @@
 
 #include <cstdint>
 
+#include "engine/profile_cache.h"
+
 struct EngineContext;
 
 namespace qx {
-
-// The cached text of the last profile an engine read. It lives inside the zero-filled
-// handle block, so it holds only plain values; all zero means empty.
-struct ProfileCache {
-    char* path;         // the path the text was loaded from, compared whole: keyed by
-                        // the file-name part alone, a bare name read after a path with a
-                        // folder would be given the other folder's file
-    char* text;         // zero-terminated, zero-filled behind its end
-    uint32_t borrowed;  // non-zero: the text belongs to someone else and is not freed here
-    uint32_t length;    // characters of text
-    uint32_t capacity;  // size of the text buffer
-};
 
 // Reads a value into out (at most outSize - 1 characters and a terminator). Returns the
 // value's length, also when it was cut to fit; when the key is missing or empty, the

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/errors.h"
-#include "config/profile.h"
+#include "engine/profile_cache.h"
 #include "qxbcr.h"
 
 namespace qx {
@@ -88,8 +88,17 @@ static_assert(sizeof(EngineHandle) <= QX_HANDLE_BLOCK_SIZE, "the engine records 
 
 namespace qx {
 
-// Sets errors to the storage that follows the context; null gives null.
+// Sets errors to the storage that follows the context (and tells the error functions
+// where a context keeps it); null gives null.
 EngineContext* ENG_InitContext(EngineContext* context);
+
+// The engine context's package name and data directory strings; null without a context.
+const char* ENG_PackageName(const EngineContext* context);
+const char* ENG_DataDir(const EngineContext* context);
+// Copies a directory (at most 254 characters) into the context's data directory and
+// appends "/" unless it ends in "/" or "\\"; 1, or 0 without a context or directory.
+int PKG_SetResourceDir(EngineContext* context, const char* directory);
+
 
 // The handle block's parts, null-safe.
 inline EngineRecord* engineOf(QX_HANDLE handle) { return handle ? handle->engine : nullptr; }

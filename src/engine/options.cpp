@@ -1,6 +1,7 @@
 // The options record: its defaults, the numbered switches and the named options.
 #include "engine/options.h"
 
+#include "base/char_classes.h"
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/strings.h"
@@ -14,10 +15,6 @@ constexpr uint16_t kDefaultLanguage = kKindEnglish;
 constexpr int kLastOrientation = 2;
 constexpr uint8_t kFlipByOrientation = 1;
 constexpr uint8_t kNoFlip = 2;
-
-bool isDoubleByteLanguage(uint16_t language) {
-    return language == kKindChinese || language == kKindJapanese || language == kKindKorean;
-}
 
 uint8_t lowByte(int value) { return static_cast<uint8_t>(value & 0xff); }
 
@@ -37,7 +34,7 @@ int setAutoFlip(OcrOptions& o, int value) {
 
 // Only double-byte scripts are read in more than one orientation.
 int setOrientation(OcrOptions& o, int value) {
-    if (!isDoubleByteLanguage(o.language)) {
+    if (!isDoubleByteKind(o.language)) {
         o.orientation = 1;
         return 1;
     }

@@ -100,6 +100,7 @@ struct OcrOptions {
     uint8_t recogniserSearch;
     uint8_t confidentReadings;
     uint32_t blockValues[2];  // per-block values, cleared with the recognisers' block state
+    uint8_t keywordSwitch;    // 1: recognition gives every node the keyword class of its lines
 };
 
 // Bits of OcrOptions::g2bBits that the named options set.

@@ -1,7 +1,7 @@
 // Creating and freeing the identification result set.
 #include "fid/fid_results.h"
 
-#include "block/line_table.h"
+#include "image/line_table.h"
 #include "base/memory.h"
 
 namespace qx {

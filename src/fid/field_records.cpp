@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "block/line_table.h"
+#include "image/line_table.h"
 #include "fid/fid_context.h"
 #include "fid/fid_results.h"
 #include "base/memory.h"

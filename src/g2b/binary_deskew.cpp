@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "g2b/skew_text_region.h"
-#include "layout/block_tree.h"
-#include "layout/region_split.h"
+#include "image/block_tree.h"
+#include "g2b/region_split.h"
 
 namespace qx {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "card/component_tests.h"
+#include "g2b/component_tests.h"
 #include "base/log.h"
 #include "g2b/components.h"
 #include "g2b/percentile_scan.h"
@@ -371,7 +371,7 @@ std::optional<Outcome> measureCharacters(BlurImages& images, int avgT, const Qua
     ComponentList* list = SEG_ExtractComponents(binary.rows, binary.width, binary.height, 1);
     if (!list || list->count() < 24) {
         SEG_FreeComponents(list);
-        std::printf("无法判断模糊\n");
+        LOG_Printf("无法判断模糊\n");
         return std::nullopt;
     }
     TextStats s;
@@ -394,12 +394,12 @@ int report(Outcome outcome, uint8_t* rate) {
     int kept = 0;
     if (outcome.verdict == kBlurClear) {
         if (outcome.rate > kRateShown) {
-            std::printf("清晰图片\n");
-            std::printf("模糊率：%d%%\n", kReportedRate);
+            LOG_Printf("清晰图片\n");
+            LOG_Printf("模糊率：%d%%\n", kReportedRate);
         }
     } else {
-        std::printf(outcome.verdict == kBlurShaken ? "抖动模糊图片\n" : "模糊图片\n");
-        std::printf("模糊率：%d%%\n", outcome.rate);
+        LOG_Printf(outcome.verdict == kBlurShaken ? "抖动模糊图片\n" : "模糊图片\n");
+        LOG_Printf("模糊率：%d%%\n", outcome.rate);
         if (outcome.rate > kRateShown) {
             result = outcome.verdict;
             kept = kReportedRate;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "card/component_tests.h"
+#include "g2b/component_tests.h"
 #include "g2b/card_levels.h"
 #include "g2b/components.h"
 #include "g2b/histogram_threshold.h"

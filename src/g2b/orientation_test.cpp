@@ -7,7 +7,7 @@
 #include <bit>
 #include <vector>
 
-#include "layout/projections.h"
+#include "image/projections.h"
 
 namespace qx {
 namespace {

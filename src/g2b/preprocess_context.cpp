@@ -4,7 +4,7 @@
 #include "base/memory.h"
 #include "g2b/preprocess_nontext.h"
 #include "g2b/run_table.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 
 namespace qx {
 

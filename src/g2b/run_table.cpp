@@ -7,7 +7,7 @@
 #include "base/memory.h"
 #include "g2b/preprocess_context.h"
 #include "image/image_record.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 
 namespace qx {
 namespace {

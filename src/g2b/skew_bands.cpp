@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 
 namespace qx {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "g2b/skew_bands.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 
 namespace qx {
 namespace {

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 
 namespace qx {
 namespace {

@@ -33,6 +33,7 @@ public:
     const T* data() const { return data_; }
     long size() const { return size_; }
     std::span<T> span() { return {data_, static_cast<size_t>(size_)}; }
+    std::span<const T> span() const { return {data_, static_cast<size_t>(size_)}; }
     void clear() {
         for (long i = 0; i < size_; ++i) data_[i] = T{};
     }

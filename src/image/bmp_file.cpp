@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/byte_reader.h"
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/log.h"
@@ -40,41 +41,6 @@ struct Rgb {
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
 
-// Little-endian fields of the bytes of a file; a field that does not lie wholly inside
-// them reads as absent.
-class FieldReader {
-public:
-    explicit FieldReader(std::span<const unsigned char> bytes) : bytes_(bytes) {}
-
-    bool holds(uint64_t offset, uint64_t count) const {
-        return offset <= bytes_.size() && count <= bytes_.size() - offset;
-    }
-
-    std::optional<uint32_t> u32(size_t offset) const {
-        if (!holds(offset, 4)) return std::nullopt;
-        uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = value << 8 | bytes_[offset + i];
-        return value;
-    }
-
-    std::optional<uint16_t> u16(size_t offset) const {
-        if (!holds(offset, 2)) return std::nullopt;
-        return static_cast<uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
-    }
-
-    std::optional<int32_t> i32(size_t offset) const {
-        const auto value = u32(offset);
-        if (!value) return std::nullopt;
-        return static_cast<int32_t>(*value);
-    }
-
-    // The count bytes from offset; callers check holds() first.
-    const unsigned char* at(size_t offset) const { return bytes_.data() + offset; }
-
-private:
-    std::span<const unsigned char> bytes_;
-};
-
 struct BmpHeader {
     uint32_t dataOffset;
     uint32_t infoSize;
@@ -88,18 +54,18 @@ struct BmpHeader {
 };
 
 // The two headers, or nothing when the signature is wrong or the headers are cut.
-std::optional<BmpHeader> readHeader(const FieldReader& file) {
-    if (file.u16(0) != kSignature || !file.holds(0, kBmpHeadersSize)) return std::nullopt;
+std::optional<BmpHeader> readHeader(ByteReader& file) {
+    if (file.u16le(0) != kSignature || !file.fits(0, kBmpHeadersSize)) return std::nullopt;
     return BmpHeader{
-        .dataOffset = *file.u32(10),
-        .infoSize = *file.u32(14),
-        .width = *file.i32(18),
-        .height = *file.i32(22),
-        .bitCount = *file.u16(28),
-        .compression = *file.u32(30),
-        .xPelsPerMetre = *file.i32(38),
-        .yPelsPerMetre = *file.i32(42),
-        .coloursUsed = *file.u32(46),
+        .dataOffset = file.u32le(10),
+        .infoSize = file.u32le(14),
+        .width = file.i32le(18),
+        .height = file.i32le(22),
+        .bitCount = file.u16le(28),
+        .compression = file.u32le(30),
+        .xPelsPerMetre = file.i32le(38),
+        .yPelsPerMetre = file.i32le(42),
+        .coloursUsed = file.u32le(46),
     };
 }
 
@@ -158,14 +124,14 @@ struct Palette {
 
 // The entries the file declares (all 2^bits when it declares 0 or more than that), as
 // far as they fit between the headers and the pixels.
-Palette readPalette(const FieldReader& file, const BmpHeader& header) {
+Palette readPalette(ByteReader& file, const BmpHeader& header) {
     const uint32_t possible = 1u << header.bitCount;
     const uint32_t declared = header.coloursUsed == 0 ? possible : std::min(header.coloursUsed, possible);
     const uint32_t room = (header.dataOffset - kBmpHeadersSize) / kPaletteEntryBytes;
     Palette palette;
     palette.count = static_cast<int>(std::min(declared, room));
     for (int i = 0; i < palette.count; ++i) {
-        const unsigned char* entry = file.at(kBmpHeadersSize + static_cast<size_t>(i) * kPaletteEntryBytes);
+        const uint8_t* entry = file.sub(kBmpHeadersSize + static_cast<size_t>(i) * kPaletteEntryBytes, kPaletteEntryBytes).data();
         palette.colours[i] = Rgb{entry[2], entry[1], entry[0]};
     }
     return palette;
@@ -182,6 +148,11 @@ ImagePtr createImage(const PixelLayout& layout, int kind, int fill, EngineContex
     return ImagePtr(image);
 }
 
+// The pixel bytes of the record's row y; the caller has checked that every row lies in the file.
+const uint8_t* fileRow(ByteReader& file, const PixelLayout& layout, int y) {
+    return file.sub(layout.rowOffset(y), layout.rowBytes).data();
+}
+
 // Palette index of pixel x of a file row of 1 or 8 bits.
 int paletteIndex(const unsigned char* row, int x, int bits) {
     if (bits == 8) return row[x];
@@ -189,14 +160,14 @@ int paletteIndex(const unsigned char* row, int x, int bits) {
 }
 
 // Black is ink; bits past the last pixel are cleared so that byte cells see no ink there.
-ImagePtr readBlackAndWhite(const FieldReader& file, const PixelLayout& layout, const Palette& palette,
+ImagePtr readBlackAndWhite(ByteReader& file, const PixelLayout& layout, const Palette& palette,
                            EngineContext* tag) {
     ImagePtr image = createImage(layout, QX_IMAGE_PACKED, 0, tag);
     if (!image) return nullptr;
     const bool inkIsIndexZero = palette.colours[0] == kBlack;
     const uint8_t lastByteMask = image->leadMask[(layout.width - 1) % 8];
     for (int y = 0; y < layout.height; ++y) {
-        const unsigned char* source = file.at(layout.rowOffset(y));
+        const uint8_t* source = fileRow(file, layout, y);
         unsigned char* row = image->rows[y];
         for (uint64_t i = 0; i < layout.rowBytes; ++i)
             row[i] = inkIsIndexZero ? static_cast<unsigned char>(~source[i]) : source[i];
@@ -207,13 +178,13 @@ ImagePtr readBlackAndWhite(const FieldReader& file, const PixelLayout& layout, c
 
 // Every pixel through the palette, into gray when the palette holds only grays; null
 // when a pixel names an entry the palette does not have.
-ImagePtr readThroughPalette(const FieldReader& file, const PixelLayout& layout, const Palette& palette,
+ImagePtr readThroughPalette(ByteReader& file, const PixelLayout& layout, const Palette& palette,
                             EngineContext* tag) {
     const bool gray = palette.allGray();
     ImagePtr image = createImage(layout, gray ? QX_IMAGE_GRAY : QX_IMAGE_COLOR, 255, tag);
     if (!image) return nullptr;
     for (int y = 0; y < layout.height; ++y) {
-        const unsigned char* source = file.at(layout.rowOffset(y));
+        const uint8_t* source = fileRow(file, layout, y);
         unsigned char* row = image->rows[y];
         for (int x = 0; x < layout.width; ++x) {
             const int index = paletteIndex(source, x, layout.bits);
@@ -232,11 +203,11 @@ ImagePtr readThroughPalette(const FieldReader& file, const PixelLayout& layout, 
 }
 
 // The file stores blue, green, red; the record red, green, blue.
-ImagePtr readTrueColour(const FieldReader& file, const PixelLayout& layout, EngineContext* tag) {
+ImagePtr readTrueColour(ByteReader& file, const PixelLayout& layout, EngineContext* tag) {
     ImagePtr image = createImage(layout, QX_IMAGE_COLOR, 255, tag);
     if (!image) return nullptr;
     for (int y = 0; y < layout.height; ++y) {
-        const unsigned char* source = file.at(layout.rowOffset(y));
+        const uint8_t* source = fileRow(file, layout, y);
         unsigned char* row = image->rows[y];
         for (int x = 0; x < 3 * layout.width; x += 3) {
             row[x] = source[x + 2];
@@ -249,15 +220,15 @@ ImagePtr readTrueColour(const FieldReader& file, const PixelLayout& layout, Engi
 
 // The pixels lie after the headers and within the file; a palette is read only from
 // the room between the two.
-bool pixelsLieInFile(const FieldReader& file, const BmpHeader& header, const PixelLayout& layout) {
-    return header.dataOffset >= kBmpHeadersSize && file.holds(0, layout.extent());
+bool pixelsLieInFile(const ByteReader& file, const BmpHeader& header, const PixelLayout& layout) {
+    return header.dataOffset >= kBmpHeadersSize && file.fits(0, layout.extent());
 }
 
 void logUnsupportedHeader(const BmpHeader& header) {
     LOG_Printf("biSize %d  biBitCount %d\n", static_cast<int>(header.infoSize), header.bitCount);
 }
 
-ImagePtr decodePixels(const FieldReader& file, const BmpHeader& header, const PixelLayout& layout,
+ImagePtr decodePixels(ByteReader& file, const BmpHeader& header, const PixelLayout& layout,
                       EngineContext* tag) {
     if (!isIndexed(header)) return readTrueColour(file, layout, tag);
     const Palette palette = readPalette(file, header);
@@ -406,7 +377,7 @@ std::optional<std::vector<unsigned char>> readBmpFileBytes(const char* path) {
 }  // namespace
 
 TMastImage* BMP_ReadMemory(std::span<const unsigned char> bytes, EngineContext* tag) {
-    const FieldReader file(bytes);
+    ByteReader file(bytes);
     const std::optional<BmpHeader> header = readHeader(file);
     if (!header) return nullptr;
     if (!hasSupportedLayout(*header)) {
@@ -424,7 +395,7 @@ TMastImage* BMP_ReadMemory(std::span<const unsigned char> bytes, EngineContext* 
 }
 
 size_t bmpDeclaredExtent(const unsigned char* bytes) {
-    const FieldReader file(std::span(bytes, kBmpHeadersSize));
+    ByteReader file(std::span(bytes, kBmpHeadersSize));
     const std::optional<BmpHeader> header = readHeader(file);
     if (!header || !hasSupportedLayout(*header)) return kBmpHeadersSize;
     return std::max<size_t>(kBmpHeadersSize, pixelLayoutOf(*header).extent());

@@ -11,7 +11,7 @@
 #include "engine/engine_records.h"
 #include "image/bmp_file.h"
 #include "image/image_crop.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 
 namespace qx {
 namespace {

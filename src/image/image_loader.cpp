@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "api/guard.h"
 #include "image/bmp_file.h"
 #include "image/decode_limits.h"
 #include "image/jpeg_file.h"
@@ -208,7 +207,3 @@ TMastImage* loadImageFile(const char* path) {
 }
 
 }  // namespace qx
-
-TMastImage* QX_LoadImageFile(const char* path) {
-    return qx::guarded<TMastImage*>(nullptr, [&] { return qx::loadImageFile(path); });
-}

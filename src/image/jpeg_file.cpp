@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/log.h"
 #include "base/memory.h"
 #include "image/decode_limits.h"
 
@@ -209,11 +210,17 @@ bool readInfo(std::FILE* file, DecompressJob& decompress, JpegInfo& info) {
 
 std::FILE* openForReading(const char* path) {
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) std::printf("can't open %s\n", path ? path : "");
+    if (!file) LOG_Printf("can't open %s\n", path ? path : "");
     return file;
 }
 
 }  // namespace
+
+void JPG_OutputMessage(j_common_ptr job) {
+    char message[JMSG_LENGTH_MAX];
+    (*job->err->format_message)(job, message);
+    LOG_ErrorPrintf("%s\n", message);
+}
 
 void JPG_ErrorExit(j_common_ptr job) {
     (*job->err->output_message)(job);
@@ -262,7 +269,7 @@ int JPG_WriteFile(const char* path, const JpegSamples* samples) {
     if (!samples || !samples->rows || !path) return 0;
     std::FILE* file = std::fopen(path, "wb");
     if (!file) {
-        std::fprintf(stderr, "can't open %s\n", path);
+        LOG_ErrorPrintf("can't open %s\n", path);
         return 0;
     }
     CompressJob compress;

@@ -45,11 +45,15 @@ struct JpegErrorTrap {
 };
 // The error exit of the trap: prints the message and jumps back to the caller.
 [[noreturn]] void JPG_ErrorExit(j_common_ptr job);
+// The library's message printer: the formatted message and a line end, on the log's
+// error channel, where the library's own printer wrote it.
+void JPG_OutputMessage(j_common_ptr job);
 // Installs the trap as the error manager of a compression or decompression job.
 template <class Job>
 void installJpegTrap(Job& job, JpegErrorTrap& trap) {
     job.err = jpeg_std_error(&trap.manager);
     trap.manager.error_exit = JPG_ErrorExit;
+    trap.manager.output_message = JPG_OutputMessage;
     job.client_data = &trap;
 }
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "g2b/work_array.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/component_profiles.h"
 #include "layout/line_split.h"
-#include "layout/projections.h"
-#include "layout/region_split.h"
+#include "image/projections.h"
+#include "g2b/region_split.h"
 #include "layout/tree_passes.h"
 #include "layout/vertical_refine.h"
 

@@ -2,8 +2,8 @@
 // cells around the ink keep the strokes at the edge whole.
 #include <algorithm>
 
-#include "layout/block_children.h"
-#include "layout/projections.h"
+#include "image/block_children.h"
+#include "image/projections.h"
 #include "layout/tree_passes.h"
 
 namespace qx {

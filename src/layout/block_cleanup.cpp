@@ -1,5 +1,5 @@
 // The closing passes of a layout: pixel units and the removal of empty blocks.
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/tree_passes.h"
 
 namespace qx {

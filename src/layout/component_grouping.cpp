@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "g2b/components.h"
-#include "layout/block_children.h"
-#include "layout/projections.h"
+#include "image/block_children.h"
+#include "image/projections.h"
 
 namespace qx {
 namespace {

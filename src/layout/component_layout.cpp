@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "g2b/components.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/card_layouts.h"
 #include "layout/layout_context.h"
 #include "layout/tree_passes.h"

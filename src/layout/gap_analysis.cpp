@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "layout/block_tree.h"
-#include "layout/projections.h"
+#include "image/block_tree.h"
+#include "image/projections.h"
 
 namespace qx {
 

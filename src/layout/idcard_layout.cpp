@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "g2b/work_array.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/card_layouts.h"
 #include "layout/component_profiles.h"
 #include "layout/layout_context.h"
 #include "layout/line_split.h"
 #include "layout/profile_splitters.h"
-#include "layout/projections.h"
+#include "image/projections.h"
 #include "layout/tree_passes.h"
 
 namespace qx {

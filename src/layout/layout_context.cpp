@@ -5,7 +5,7 @@
 #include "base/memory.h"
 #include "base/strings.h"
 #include "engine/options.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 #include "layout/layout_dispatch.h"
 
 namespace qx {

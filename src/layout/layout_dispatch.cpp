@@ -3,7 +3,7 @@
 
 #include "engine/options.h"
 #include "layout/band_split.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/card_layouts.h"
 #include "layout/column_split.h"
 #include "layout/layout_context.h"

@@ -7,8 +7,8 @@
 
 #include "g2b/work_array.h"
 #include "layout/band_split.h"
-#include "layout/block_children.h"
-#include "layout/projections.h"
+#include "image/block_children.h"
+#include "image/projections.h"
 #include "layout/tree_passes.h"
 #include "layout/vertical_refine.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "g2b/work_array.h"
-#include "layout/projections.h"
+#include "image/projections.h"
 
 namespace qx {
 namespace {

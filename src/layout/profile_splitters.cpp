@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/profile_segments.h"
 
 namespace qx {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "layout/block_children.h"
+#include "image/block_children.h"
 
 namespace qx {
 namespace {

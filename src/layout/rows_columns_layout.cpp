@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "g2b/work_array.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/card_layouts.h"
 #include "layout/column_split.h"
 #include "layout/component_profiles.h"
 #include "layout/layout_context.h"
 #include "layout/profile_splitters.h"
-#include "layout/projections.h"
+#include "image/projections.h"
 #include "layout/tree_passes.h"
 
 namespace qx {

@@ -2,7 +2,7 @@
 // that reaches past the page sees blank cells there.
 #include <algorithm>
 
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/tree_passes.h"
 
 namespace qx {

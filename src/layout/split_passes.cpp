@@ -3,10 +3,10 @@
 
 #include "g2b/work_array.h"
 #include "layout/band_split.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/gap_analysis.h"
 #include "layout/line_split.h"
-#include "layout/projections.h"
+#include "image/projections.h"
 #include "layout/tree_passes.h"
 
 namespace qx {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "g2b/work_array.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/component_profiles.h"
 #include "layout/layout_context.h"
 #include "layout/line_split.h"
 #include "layout/profile_segments.h"
-#include "layout/projections.h"
+#include "image/projections.h"
 
 namespace qx {
 namespace {

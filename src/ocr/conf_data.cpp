@@ -3,9 +3,9 @@
 
 #include <new>
 
+#include "base/byte_reader.h"
 #include "base/files.h"
 #include "base/log.h"
-#include "ocr/byte_reader.h"
 #include "ocr/data_file.h"
 
 namespace qx {

@@ -1,9 +1,9 @@
 // Loading the recogniser's data files through the package layer.
 #include "ocr/data_file.h"
 
+#include "base/byte_reader.h"
 #include "base/errors.h"
 #include "config/data_package.h"
-#include "ocr/byte_reader.h"
 
 namespace qx {
 

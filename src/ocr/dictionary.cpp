@@ -7,10 +7,10 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_reader.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "config/data_package.h"
-#include "ocr/byte_reader.h"
 #include "ocr/data_file.h"
 
 namespace qx {

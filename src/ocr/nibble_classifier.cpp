@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/char_classes.h"
 #include "engine/options.h"
 #include "ocr/classifiers.h"
 #include "ocr/features/timed_step.h"
@@ -27,8 +28,6 @@ constexpr int kBitHalf = 8;
 constexpr int kFirstHalfBitLimit = 35;
 constexpr int kBitLimit = 50;
 constexpr int kKindWithBitFeatures = 4;  // kinds below it compare the bit features
-
-bool isGbkLanguage(int language) { return language == 2 || language == 6 || language == 8; }
 
 enum class Verdict { Pass, FailAtSeven, Reject };
 struct Running {
@@ -255,7 +254,7 @@ int CH_CC_Com(Recognizer& recognizer, CandidateList& list) {
     packOnce(recognizer);
     int best = searchWithSet(recognizer, list, recognizer.mode);
     const int language = recognizer.options ? recognizer.options->language : 0;
-    if (best == -1 && (!isGbkLanguage(language) || recognizer.retryFlag))
+    if (best == -1 && (!isDoubleByteKind(language) || recognizer.retryFlag))
         best = searchWithSet(recognizer, list, kModeFallback);
     return best;
 }

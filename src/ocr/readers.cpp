@@ -7,7 +7,7 @@
 #include "base/char_classes.h"
 #include "base/errors.h"
 #include "engine/options.h"
-#include "pipeline/progress.h"
+#include "engine/progress.h"
 #include "image/image_crop.h"
 #include "image/image_record.h"
 #include "ocr/candidate_list.h"

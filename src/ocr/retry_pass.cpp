@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/options.h"
-#include "pipeline/progress.h"
+#include "engine/progress.h"
 #include "image/image_crop.h"
 #include "image/image_record.h"
 #include "image/image_scale.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/byte_reader.h"
 #include "base/log.h"
-#include "ocr/byte_reader.h"
 #include "ocr/pattern_data.h"
 #include "ocr/recognizer.h"
 

@@ -7,10 +7,10 @@
 #include <new>
 #include <string_view>
 
+#include "base/byte_reader.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "base/strings.h"
-#include "ocr/byte_reader.h"
 #include "ocr/data_file.h"
 
 namespace qx {

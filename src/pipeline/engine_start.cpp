@@ -8,7 +8,7 @@
 #include "fid/field_records.h"
 #include "base/bytes.h"
 #include "base/clocks.h"
-#include "base/code_convert.h"
+#include "codes/code_convert.h"
 #include "base/errors.h"
 #include "base/log.h"
 #include "base/memory.h"

@@ -9,7 +9,7 @@
 #include "base/memory.h"
 #include "engine/engine_records.h"
 #include "engine/options.h"
-#include "pipeline/progress.h"
+#include "engine/progress.h"
 #include "pipeline/stage_links.h"
 #include "g2b/components.h"
 #include "image/image_crop.h"

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/progress.h"
 #include "pipeline/pipeline_context.h"
 
 namespace qx {
@@ -16,10 +17,6 @@ enum KeepMask : int {
     kKeepLines = 0x4,
     kKeepBinaryCopy = 0x8,
 };
-
-// Results of the stage runner besides 1 and 0.
-constexpr int kRunCancelled = 3;
-constexpr int kRunStopped = 4;
 
 // Hand-over record of the runner variant that ends after recognition.
 struct AuxRecord {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/transform_record.h"
 #include "qxbcr.h"
 
 struct EngineContext;
@@ -20,28 +21,6 @@ struct LytContext;
 struct LrcContext;
 struct FidContext;
 struct FidResults;
-
-constexpr int kTransformLogEntries = 10;
-
-// Entries of the transform log: a positive value is a rotation in degrees.
-enum TransformKind : int32_t {
-    kTransformCrop = -1,
-    kTransformScaleFactor = -2,
-    kTransformDeskew = -3,
-    kTransformScalePercent = -4,
-};
-
-struct TransformLog {
-    int32_t last;                            // index of the last used entry, 0 when empty
-    int32_t entries[kTransformLogEntries];   // operations in the order applied
-    uint32_t cropSet;                        // 1 once a crop rectangle is stored
-    uint16_t crop[4];                        // left, top, right, bottom before the crop
-    double factor;                           // of the -2 entry
-    int32_t skew;                            // of the -3 entry
-    uint32_t percent;                        // of the -4 entry
-    uint32_t turned;
-    uint32_t keep;                           // 1: the next reset only clears this field
-};
 
 struct PipelineContext {
     RunTable* runs;              // long horizontal ink run found by pre-processing

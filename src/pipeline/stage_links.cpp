@@ -5,30 +5,30 @@
 
 #include "block/line_context.h"
 #include "block/node_side.h"
-#include "base/code_convert.h"
+#include "codes/code_convert.h"
 #include "g2b/preprocess_context.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
+#include "fid/fid_stage.h"
 #include "layout/layout_context.h"
+#include "pipeline/layout_stage.h"
+#include "pipeline/page_stages.h"
+#include "pipeline/recognition_stage.h"
+#include "textfix/correction_table.h"
 
 namespace qx {
 
 // ---- page pre-processing ----------------------------------------------------------
-// The context lives with the pipeline; the rotation check and the pre-processing stage
-// are not linked yet and leave the page as it is.
 
 bool createPreprocessingContext(PipelineContext& pipeline) {
     pipeline.pre = PRE_Create(pipeline.engine);
     return pipeline.pre != nullptr;
 }
 
-int runRotationCheck(PipelineContext&) { return 1; }
+int runRotationCheck(PipelineContext& pipeline) { return SP_BIN_CheckRotate(&pipeline); }
 
-int runPreprocessing(PipelineContext&) { return 1; }
+int runPreprocessing(PipelineContext& pipeline) { return SP_PRE_Perform(&pipeline); }
 
 // ---- layout -------------------------------------------------------------------------
-// The layout context lives with the pipeline. The stage body (SP_LYT_Perform) needs the
-// component list that pre-processing hands over, so it is linked together with the
-// pre-processing stage; until then the layout stage leaves the page as it is.
 
 bool createLayoutContext(PipelineContext& pipeline) {
     pipeline.lyt = LYT_Create(pipeline.engine);
@@ -39,14 +39,17 @@ void giveLayoutTheOptions(PipelineContext& pipeline) {
     if (pipeline.lyt) pipeline.lyt->options = pipeline.options;
 }
 
-int runLayout(PipelineContext&) { return 1; }
+int runLayout(PipelineContext& pipeline) { return SP_LYT_Perform(&pipeline); }
 
 // ---- recognition --------------------------------------------------------------------
 // The line-recognition context lives with the pipeline and reads the configuration's
-// recognition resources while it is created; no text line is recognised yet.
+// recognition resources while it is created.
 
+// The context reaches the line-correction passes through the table it is handed here.
 bool createRecognitionContext(PipelineContext& pipeline, int kind) {
-    return LRC_CreateContext(&pipeline.ocr, kind, pipeline.engine) != 0;
+    if (!LRC_CreateContext(&pipeline.ocr, kind, pipeline.engine)) return false;
+    pipeline.ocr->passes = &lineCorrectionPasses();
+    return true;
 }
 
 void clearRecognitionText(PipelineContext& pipeline) {
@@ -57,16 +60,21 @@ const char* lastRecognisedLine(const PipelineContext& pipeline) {
     return pipeline.ocr ? pipeline.ocr->lastText.text : nullptr;
 }
 
-int runRecognition(PipelineContext&) { return 1; }
+int runRecognition(PipelineContext& pipeline) { return SP_OCR_Perform(&pipeline); }
 
 // ---- field identification -----------------------------------------------------------
-// Not part of the engine yet: no identification context and no result set.
 
-bool createIdentificationContext(PipelineContext&, int) { return true; }
+bool createIdentificationContext(PipelineContext& pipeline, int kind) {
+    pipeline.fid = FID_CreateContext(kind, pipeline.engine);
+    return pipeline.fid != nullptr;
+}
 
-void releaseIdentificationResults(PipelineContext& pipeline) { pipeline.fidResults = nullptr; }
+void releaseIdentificationResults(PipelineContext& pipeline) {
+    if (pipeline.fid) FID_ReleaseResults(pipeline.fid);
+    pipeline.fidResults = nullptr;
+}
 
-int runIdentification(PipelineContext&) { return 1; }
+int runIdentification(PipelineContext& pipeline) { return SP_FID_Perform(&pipeline); }
 
 // ---- what several stages share ------------------------------------------------------
 
@@ -89,7 +97,7 @@ void freeStageContexts(PipelineContext& pipeline) {
     PRE_Free(&pipeline.pre);
     LYT_Free(&pipeline.lyt);
     LRC_FreeContext(&pipeline.ocr);
-    pipeline.fid = nullptr;
+    FID_FreeContext(&pipeline.fid);
 }
 
 // The set itself belongs to the engine record, which frees it at close.

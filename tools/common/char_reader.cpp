@@ -3,7 +3,9 @@
 #include <iconv.h>
 
 #include "block/line_context.h"
+#include "pipeline/stage_access.h"
 #include "config/config_file.h"
+#include "ocr/recognition_config.h"
 #include "engine/engine_records.h"
 #include "pipeline/pipeline_context.h"
 #include "ocr/normalise.h"
@@ -62,6 +64,7 @@ std::unique_ptr<StartedEngine> StartedEngine::start(const std::string& dataDir, 
         error = "the recognition data in " + dir + " do not load";
         return nullptr;
     }
+    engine->lineContext_ = qx::engineOf(engine->handle_)->pipeline->ocr;
     return engine;
 }
 

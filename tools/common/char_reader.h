@@ -9,6 +9,7 @@
 #include "qxbcr.h"
 
 namespace qx {
+struct LrcContext;
 struct OcrResources;
 }
 
@@ -25,11 +26,14 @@ public:
     StartedEngine& operator=(const StartedEngine&) = delete;
 
     qx::OcrResources& resources() { return *resources_; }
+    // The line-recogniser context of the engine's pipeline, through which blocks are read.
+    qx::LrcContext& lineContext() { return *lineContext_; }
 
 private:
     StartedEngine() = default;
     QX_HANDLE handle_ = nullptr;
     qx::OcrResources* resources_ = nullptr;
+    qx::LrcContext* lineContext_ = nullptr;
 };
 
 // One reading: the code as the engine writes it (ASCII or GBK), its score, and which

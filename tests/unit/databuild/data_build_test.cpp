@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "ocr/recognition_config.h"
 #include "engine/engine_records.h"
 #include "gbk.h"
 #include "ocr/ocr_resources.h"

@@ -9,7 +9,7 @@
 #include "fixtures.h"
 #include "recognition_data.h"
 #include "base/clocks.h"
-#include "base/code_convert.h"
+#include "codes/code_convert.h"
 #include "config/data_package.h"
 #include "engine/engine_records.h"
 #include "pipeline/engine_start.h"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "block/line_context.h"
-#include "base/code_convert.h"
+#include "pipeline/stage_access.h"
+#include "codes/code_convert.h"
 #include "engine/engine_records.h"
 #include "pipeline/engine_start.h"
 #include "engine/options.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "block/line_table.h"
+#include "image/line_table.h"
 #include "base/memory.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 
 using namespace qx;
 

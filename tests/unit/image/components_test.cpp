@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "card/component_tests.h"
+#include "g2b/component_tests.h"
 #include "drawn.h"
 #include "g2b/components.h"
 

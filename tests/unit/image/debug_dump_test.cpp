@@ -13,7 +13,7 @@
 #include "engine/engine_records.h"
 #include "image/bmp_file.h"
 #include "image/debug_dump.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 
 using namespace qx;
 namespace fs = std::filesystem;

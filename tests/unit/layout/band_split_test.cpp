@@ -5,8 +5,8 @@
 #include "cell_raster.h"
 #include "g2b/components.h"
 #include "layout/band_split.h"
-#include "layout/block_children.h"
-#include "layout/projections.h"
+#include "image/block_children.h"
+#include "image/projections.h"
 
 using namespace qx;
 using layouttest::CellRaster;

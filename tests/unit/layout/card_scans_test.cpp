@@ -33,10 +33,10 @@
 #include "image/jpeg_file.h"
 #include "image/image_record.h"
 #include "image/kind_convert.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 #include "layout/layout_context.h"
-#include "layout/layout_stage.h"
-#include "layout/region_split.h"
+#include "pipeline/layout_stage.h"
+#include "g2b/region_split.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 #include "layout/layout_page.h"
 
 namespace layouttest {

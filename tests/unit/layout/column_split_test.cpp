@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cell_raster.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/column_split.h"
 
 using namespace qx;

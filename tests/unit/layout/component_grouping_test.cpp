@@ -7,7 +7,7 @@
 #include "drawn_card.h"
 #include "engine/options.h"
 #include "g2b/components.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/component_grouping.h"
 #include "layout/layout_context.h"
 #include "layout/layout_dispatch.h"

@@ -5,7 +5,7 @@
 
 #include "cell_raster.h"
 #include "g2b/components.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/card_layouts.h"
 #include "layout/layout_context.h"
 

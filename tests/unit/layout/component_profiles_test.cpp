@@ -4,9 +4,9 @@
 
 #include "cell_raster.h"
 #include "g2b/components.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/component_profiles.h"
-#include "layout/projections.h"
+#include "image/projections.h"
 
 using namespace qx;
 using layouttest::CellRaster;

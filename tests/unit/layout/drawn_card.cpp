@@ -7,9 +7,9 @@
 #include "engine/options.h"
 #include "pipeline/pipeline_context.h"
 #include "g2b/components.h"
-#include "layout/block_tree.h"
+#include "image/block_tree.h"
 #include "layout/layout_context.h"
-#include "layout/layout_stage.h"
+#include "pipeline/layout_stage.h"
 
 namespace layouttest {
 

@@ -9,10 +9,10 @@
 #include "engine/options.h"
 #include "pipeline/pipeline_context.h"
 #include "g2b/components.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/layout_context.h"
 #include "layout/layout_dispatch.h"
-#include "layout/layout_stage.h"
+#include "pipeline/layout_stage.h"
 
 using namespace qx;
 using layouttest::Box;

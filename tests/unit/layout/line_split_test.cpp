@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "cell_raster.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/line_split.h"
-#include "layout/projections.h"
+#include "image/projections.h"
 #include "layout/vertical_refine.h"
 
 using namespace qx;

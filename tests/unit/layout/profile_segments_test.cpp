@@ -4,7 +4,7 @@
 
 #include "cell_raster.h"
 #include "layout/profile_segments.h"
-#include "layout/projections.h"
+#include "image/projections.h"
 
 using namespace qx;
 using layouttest::CellRaster;

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "cell_raster.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/profile_splitters.h"
-#include "layout/projections.h"
+#include "image/projections.h"
 
 using namespace qx;
 using layouttest::Tree;

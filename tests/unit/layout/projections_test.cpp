@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "cell_raster.h"
-#include "layout/block_children.h"
-#include "layout/projections.h"
-#include "layout/region_split.h"
+#include "image/block_children.h"
+#include "image/projections.h"
+#include "g2b/region_split.h"
 
 using namespace qx;
 using layouttest::CellRaster;

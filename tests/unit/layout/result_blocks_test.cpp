@@ -4,7 +4,7 @@
 
 #include "cell_raster.h"
 #include "drawn_card.h"
-#include "layout/block_children.h"
+#include "image/block_children.h"
 #include "layout/result_blocks.h"
 
 using namespace qx;

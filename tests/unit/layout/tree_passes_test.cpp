@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "cell_raster.h"
-#include "layout/block_children.h"
-#include "layout/projections.h"
+#include "image/block_children.h"
+#include "image/projections.h"
 #include "layout/tree_passes.h"
 
 using namespace qx;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_file.h"
+#include "ocr/recognition_config.h"
 #include "config/profile.h"
 #include "ocr/dictionary.h"
 #include "ocr/ocr_resources.h"

@@ -17,9 +17,13 @@
 #include "engine/engine_records.h"
 #include "engine/options.h"
 #include "pipeline/pipeline.h"
-#include "pipeline/progress.h"
+#include "engine/progress.h"
 #include "g2b/components.h"
+#include "image/image_loader.h"
 #include "image/image_record.h"
+#include "image/kind_convert.h"
+#include "pipeline/image_checks.h"
+#include "pipeline/request.h"
 
 using namespace qx;
 
@@ -40,9 +44,11 @@ int recordProgress(int percent, int flag) {
     return percent == host.cancelAt ? 0 : 1;
 }
 
+// The milestones the runner reported: polls and per-line shares carry flag 1.
 std::vector<int> percents() {
     std::vector<int> seen;
-    for (const auto& call : host.calls) seen.push_back(call.first);
+    for (const auto& call : host.calls)
+        if (call.second == 0) seen.push_back(call.first);
     return seen;
 }
 
@@ -63,15 +69,26 @@ struct Engine {
     char* paths = static_cast<char*>(MEM_Alloc(4 * kPathLength));
     OcrOptions* options = CFG_CreateOptions();
     explicit Engine(const std::string& switches = "") {
+        usePaths(data.write("pipeline.cfg", configWith(switches)), data.dir());
+    }
+    // An engine on the recognition data of the checkout, which reads real cards.
+    struct WithBuiltData {};
+    explicit Engine(WithBuiltData) { usePaths(QX_SOURCE_DIR "/data/qxbcr.cfg", QX_SOURCE_DIR "/data/"); }
+    void usePaths(const std::string& config, const std::string& dir) {
         EngineContext& context = *ENG_InitContext(&block->context);
         context.configPath = paths;
         context.dataDir = paths + kPathLength;
         context.imageFile = paths + 2 * kPathLength;
         context.packageName = paths + 3 * kPathLength;
-        std::strcpy(context.configPath, data.write("pipeline.cfg", configWith(switches)).c_str());
-        std::strcpy(context.dataDir, data.dir().c_str());
+        std::strcpy(context.configPath, config.c_str());
+        std::strcpy(context.dataDir, dir.c_str());
         context.options = options;
         options->docKind = kDocIdCard;
+        // As the start reads it from the user options of the configuration; without it
+        // identification has no lines to work on.
+        options->namecardFace = 1;
+        // As the analysis step leaves it for a card of undetermined face.
+        options->cardType = 16;
         options->progress = recordProgress;
         host = Host{};
         host.options = options;
@@ -96,6 +113,18 @@ using Pipeline = std::unique_ptr<PipelineContext, PipelineFree>;
 TMastImage* grayImage() {
     TMastImage* image = nullptr;
     IMG_Create(&image, 40, 30, QX_IMAGE_GRAY, 255, nullptr);
+    return image;
+}
+
+// The sample card front as the request hands it to the runner: scaled to the card size
+// the engine reads, gray, then binary.
+TMastImage* cardPage() {
+    TMastImage* image = loadImageFile(QX_SOURCE_DIR "/samples/front.png");
+    if (!image) return nullptr;
+    TransformLog log{};
+    SP_ScaleCard(image, &log, 0);
+    if (IMG_IsColor(image)) IMG_ColorToGray(image);
+    if (!GrayConvert(nullptr, image, kKindChinese)) IMG_Free(&image);
     return image;
 }
 
@@ -167,20 +196,23 @@ TEST(Pipeline, CreationSetsTheRunMarksAndTheOrientationOfSingleOrientationLangua
 }
 
 TEST(StageRunner, RunsEveryStageWithItsMilestones) {
-    Engine engine;
+    Engine engine(Engine::WithBuiltData{});
     Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
+    TMastImage* image = cardPage();
+    ASSERT_NE(image, nullptr);
     ClockSet* clocks = CLK_Create("Engine Time");
-    TMastImage* image = grayImage();
     const RunOutcome run = analyze(*pipeline, *image);
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.trace, "PRE\nLYT\nOCR\nFID\n");
     EXPECT_EQ(percents(), (std::vector<int>{10, 20, 30, 96, 99, 100}));
     EXPECT_EQ(pipeline->image, image);
-    EXPECT_EQ(pipeline->pageKind, 1);
+    EXPECT_EQ(pipeline->pageKind, 0);  // as pre-processing hands it over
 
     std::vector<std::pair<std::string, uint32_t>> timed;
-    for (const Clock* clock = clocks->first; clock; clock = clock->next) timed.emplace_back(clock->name, clock->count);
-    // The rotation check runs under the pre-processing clock.
+    for (const Clock* clock = clocks->first; clock; clock = clock->next)
+        if (std::string(clock->name).rfind("SP_", 0) == 0) timed.emplace_back(clock->name, clock->count);
+    // The rotation check runs under the pre-processing clock; the stages' own steps keep
+    // clocks of their own.
     EXPECT_EQ(timed, (std::vector<std::pair<std::string, uint32_t>>{{"SP_PRE", 2}, {"SP_LYT", 1}, {"SP_OCR", 1}, {"SP_FID", 1}}));
     CLK_FreeSet(clocks);
     pipeline->image = nullptr;
@@ -188,11 +220,12 @@ TEST(StageRunner, RunsEveryStageWithItsMilestones) {
 }
 
 TEST(StageRunner, TheSkipMaskLeavesOutTheRotationCheck) {
-    Engine engine;
+    Engine engine(Engine::WithBuiltData{});
     engine.options->skipMask = kSkipCardSteps;
     Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
+    TMastImage* image = cardPage();
+    ASSERT_NE(image, nullptr);
     ClockSet* clocks = CLK_Create("Engine Time");
-    TMastImage* image = grayImage();
     analyze(*pipeline, *image);
     ASSERT_NE(clocks->first, nullptr);
     EXPECT_STREQ(clocks->first->name, "SP_PRE");
@@ -203,10 +236,11 @@ TEST(StageRunner, TheSkipMaskLeavesOutTheRotationCheck) {
 }
 
 TEST(StageRunner, OtherDocumentKindsEndAfterRecognition) {
-    Engine engine;
+    Engine engine(Engine::WithBuiltData{});
     engine.options->docKind = kDocBusinessCard;
     Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
-    TMastImage* image = grayImage();
+    TMastImage* image = cardPage();
+    ASSERT_NE(image, nullptr);
     const RunOutcome run = analyze(*pipeline, *image);
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.trace, "PRE\nLYT\nOCR\n");
@@ -228,10 +262,11 @@ TEST(StageRunner, ACancelEndsTheRunBeforeTheNextStage) {
         {100, 1, "PRE\nLYT\nOCR\nFID\n"},  // too late to cancel anything
     };
     for (const Case& c : cases) {
-        Engine engine;
+        Engine engine(Engine::WithBuiltData{});
         host.cancelAt = c.cancelAt;
         Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
-        TMastImage* image = grayImage();
+        TMastImage* image = cardPage();
+    ASSERT_NE(image, nullptr);
         const RunOutcome run = analyze(*pipeline, *image);
         EXPECT_EQ(run.result, c.result) << c.cancelAt;
         EXPECT_EQ(run.trace, c.trace) << c.cancelAt;
@@ -242,10 +277,11 @@ TEST(StageRunner, ACancelEndsTheRunBeforeTheNextStage) {
 }
 
 TEST(StageRunner, AStopMarkEndsTheRunAfterRecognition) {
-    Engine engine;
+    Engine engine(Engine::WithBuiltData{});
     host.stopAt = 30;
     Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
-    TMastImage* image = grayImage();
+    TMastImage* image = cardPage();
+    ASSERT_NE(image, nullptr);
     const RunOutcome run = analyze(*pipeline, *image);
     EXPECT_EQ(run.result, kRunStopped);
     EXPECT_EQ(run.trace, "PRE\nLYT\nOCR\n");

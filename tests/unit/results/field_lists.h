@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "fid/field_keys.h"
+#include "config/field_keys.h"
 #include "fid/field_records.h"
 #include "engine/engine_records.h"
 #include "engine/options.h"

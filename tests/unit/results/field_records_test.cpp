@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "block/line_table.h"
+#include "image/line_table.h"
 #include "fid/fid_context.h"
 #include "fid/fid_results.h"
 #include "field_lists.h"

@@ -1,0 +1,30 @@
+// Routines beside the request that no request or export reaches: the result step run
+// again on the last line table, a rectangle around a field for showing it, the
+// forwarders to a field-list and a card routine, and a code conversion on an engine it
+// starts itself.
+#pragma once
+
+#include <cstdint>
+
+#include "qxbcr.h"
+
+namespace qx {
+
+struct PipelineContext;
+
+// Fields from the pipeline's last line table, with their codes converted and their
+// rectangles mapped back into the caller's image; null when no line qualifies.
+BField* SP_FieldsFromLastLines(PipelineContext* pipeline);
+// A rectangle around the field rectangle, grown by a share of the field's height that
+// depends on the recognition mode (1 identity card, 2 scan pen, 3 business card) and
+// widened across by the logged deskew; false for another mode.
+bool SP_FieldFrame(const PipelineContext& pipeline, const int16_t rect[4], int mode, int16_t frame[4]);
+// FLD_InsertRecord: links b into a's list after or before a; b.
+BField* SP_InsertField(BField* a, BField* b, int after);
+// IDC_CheckResultById on a list and the size of its image.
+int SP_CheckResultById(const BField* list, const TMastImage* image, uint16_t box[4], int* kind);
+// Converts the text, first starting an engine of recogniser kind 1 behind *handle when
+// there is none; the conversion's result, 0 when no engine could be started.
+int SP_ConvertWithEngine(QX_HANDLE* handle, const char* dataDir, const char* configFile, char* text, int kind);
+
+}  // namespace qx

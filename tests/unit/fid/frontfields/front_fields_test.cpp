@@ -1,0 +1,243 @@
+// Identity-card field correction on recognised-line fixtures: the lines of a card as a
+// recogniser gives them, with their character boxes, walked by the field correction.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../recognised_lines.h"
+#include "fid/fid_stage.h"
+#include "fid/id_number.h"
+#include "fid/idcard_fields.h"
+
+using namespace qx;
+using fidtest::Card;
+using fidtest::Char;
+using fidtest::Line;
+
+namespace {
+
+// A label of two characters at 0 and 40, the value from 130 on, pitch 40.
+// Labels are printed smaller than the values.
+std::vector<Char> labelled(const std::string& label, const std::string& value, int h = 30) {
+    std::vector<Char> chars = fidtest::charsOf(label, 0, 40, 20, h - 8);
+    for (const Char& c : fidtest::charsOf(value, 130, 34, 28, h)) chars.push_back(c);
+    return chars;
+}
+
+std::vector<Char> plain(const std::string& text, int x0 = 0, int pitch = 34, int h = 30) {
+    return fidtest::charsOf(text, x0, pitch, 28, h);
+}
+
+// Characters as the card's font sets them: narrow digits and points, wide Chinese.
+std::vector<Char> typeset(const std::string& text, int x0, int h = 30) {
+    std::vector<Char> chars;
+    int x = x0;
+    for (size_t i = 0; i < text.size();) {
+        const bool wide = static_cast<unsigned char>(text[i]) >= 0x81;
+        const std::string code = text.substr(i, wide ? 2 : 1);
+        const int w = wide ? 28 : code == "." ? 5 : code == "-" ? 10 : 16;
+        const int top = code == "." ? h - 6 : code == "-" ? h / 2 - 2 : 0;
+        const int bottom = code == "-" ? h / 2 + 1 : h - 1;
+        chars.push_back({code, x, top, x + w - 1, bottom});
+        x += w + (wide ? 4 : 3);
+        i += code.size();
+    }
+    return chars;
+}
+
+// Check characters of the numbers below were worked with the weights of the standard:
+// 110101199001050025 (sequence digit 2, a woman), 110101199001050017 (7, a man).
+std::vector<Line> frontLines(const std::string& number, const std::string& sexValue = u8"男"_gbk) {
+    return {
+        {60, 40, 300, 30, u8"姓名张三丰"_gbk, labelled(u8"姓名"_gbk, u8"张三丰"_gbk)},
+        {60, 100, 500, 30, u8"性别"_gbk + sexValue + u8"民族汉"_gbk,
+         [&] {
+             auto c = labelled(u8"性别"_gbk, sexValue);
+             for (const Char& k : fidtest::charsOf(u8"民族汉"_gbk, 230, 40, 28, 30)) c.push_back(k);
+             return c;
+         }()},
+        {60, 150, 450, 30, u8"出生1990年1月5日"_gbk, labelled(u8"出生"_gbk, u8"1990年1月5日"_gbk)},
+        {60, 200, 600, 30, u8"住址北京市东城区"_gbk, labelled(u8"住址"_gbk, u8"北京市东城区"_gbk)},
+        {190, 255, 400, 30, u8"景山前街4号院3单元10"_gbk, plain(u8"景山前街4号院3单元10"_gbk)},
+        {190, 300, 30, 30, u8"号"_gbk, plain(u8"号"_gbk)},
+        {60, 420, 700, 36, u8"公民身份号码"_gbk + number, labelled(u8"公民身份号码"_gbk, number, 36)},
+    };
+}
+
+TEST(FrontFields, ReadsEveryFieldOfAFrontFace) {
+    Card card(frontLines("110101199001050017"));
+    ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+    EXPECT_EQ(card.field(0, kFieldName), u8"张三丰"_gbk);
+    EXPECT_EQ(card.field(1, kFieldSex), u8"男"_gbk);
+    EXPECT_EQ(card.field(1, kFieldFolk), u8"汉"_gbk);
+    EXPECT_EQ(card.field(2, kFieldBirthDate), u8"1990年01月05日"_gbk);
+    EXPECT_EQ(card.field(6, kFieldIdNumber), "110101199001050017");
+    EXPECT_EQ(card.entry(6).scoreB[kFieldIdNumber], 1);
+}
+
+TEST(FrontFields, AddressOverThreeLinesEndingInHao) {
+    Card card(frontLines("110101199001050017"));
+    IDC_CorrectFrontFields(card.context());
+    const std::string address = card.field(3, kFieldAddress);
+    EXPECT_NE(address.find(u8"东城区景山前街4号院3单元10号"_gbk), std::string::npos) << address;
+    EXPECT_EQ(card.text(4), "");
+    EXPECT_EQ(card.text(5), "");
+}
+
+TEST(FrontFields, SexFollowsTheSequenceDigitOfAValidNumber) {
+    Card card(frontLines("110101199001050025"));
+    IDC_CorrectFrontFields(card.context());
+    EXPECT_EQ(card.field(1, kFieldSex), u8"女"_gbk);
+}
+
+TEST(FrontFields, SexFromTheNumberWithoutASexLine) {
+    auto lines = frontLines("110101199001050025");
+    lines[1] = {60, 100, 500, 30, u8"民族汉"_gbk, fidtest::charsOf(u8"民族汉"_gbk, 0, 40, 28, 30)};
+    Card card(lines);
+    IDC_CorrectFrontFields(card.context());
+    EXPECT_EQ(card.field(6, kFieldSex), u8"女"_gbk);
+}
+
+TEST(FrontFields, NumbersThatFailAreMarked) {
+    struct Case {
+        const char* number;
+        bool birthDerived;
+    };
+    // A wrong check character, 17 digits, and one digit too many that cannot be cut
+    // (no plausible century where it would have to be).
+    for (const Case c : {Case{"110101199001050018", true}, Case{"11010119900105001", false}}) {
+        Card card(frontLines(c.number));
+        IDC_CorrectFrontFields(card.context());
+        const std::string number = card.field(6, kFieldIdNumber);
+        EXPECT_EQ(number, std::string(c.number) + kWrongNumberMarker);
+        EXPECT_EQ(card.entry(6).scoreB[kFieldIdNumber], 0);
+    }
+}
+
+// One digit too many, and a line filling the whole text buffer (no room left behind it).
+TEST(FrontFields, OverlongNumberNeverEscapesTheMarker) {
+    for (const std::string& digits : {std::string("5511010119900105001"), std::string(kEntryTextSize - 1, '7')}) {
+        Card card(frontLines(digits));
+        IDC_CorrectFrontFields(card.context());
+        const std::string number = card.field(6, kFieldIdNumber);
+        EXPECT_NE(number.find("wrong number"), std::string::npos) << number.size();
+        EXPECT_LT(number.size(), static_cast<size_t>(kEntryTextSize));
+    }
+}
+
+TEST(FrontFields, NationDefaultsToHan) {
+    auto lines = frontLines("110101199001050017");
+    lines[1] = {60, 100, 300, 30, u8"性别男"_gbk, labelled(u8"性别"_gbk, u8"男"_gbk)};
+    Card card(lines);
+    IDC_CorrectFrontFields(card.context());
+    EXPECT_EQ(card.field(0, kFieldFolk), u8"汉"_gbk);
+}
+
+TEST(FrontFields, TableNameOfAnotherGroup) {
+    auto lines = frontLines("110101199001050017");
+    lines[1] = {60, 100, 500, 30, u8"性别男民族傈僳"_gbk, labelled(u8"性别"_gbk, u8"男民族傈僳"_gbk)};
+    Card card(lines);
+    IDC_CorrectFrontFields(card.context());
+    EXPECT_EQ(card.field(1, kFieldFolk), u8"傈僳"_gbk);
+}
+
+// A long number row, recognised in pieces that keep adding digits, stays inside the
+// line buffer and is marked.
+TEST(FrontFields, NumberAppendStaysBounded) {
+    auto lines = frontLines("1");
+    lines.pop_back();
+    const std::string digits(300, '7');
+    lines.push_back({60, 420, 100, 36, "1234", plain("1234")});
+    lines.push_back({170, 421, 100, 36, digits, plain(digits, 0, 1)});
+    lines.push_back({280, 422, 100, 36, digits, plain(digits, 0, 1)});
+    Card card(lines);
+    ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+    for (int i = 0; i < 9; ++i) {
+        const std::string number = card.field(i, kFieldIdNumber);
+        EXPECT_LT(number.size(), static_cast<size_t>(kEntryTextSize));
+        if (!number.empty()) EXPECT_NE(number.find("wrong number"), std::string::npos);
+    }
+}
+
+std::vector<Line> backLines(const std::string& validity) {
+    return {
+        {60, 360, 600, 30, u8"签发机关北京市公安局东城分局"_gbk, labelled(u8"签发机关"_gbk, u8"北京市公安局东城分局"_gbk)},
+        {60, 420, 600, 30, u8"有效期限"_gbk + validity,
+         [&] {
+             auto c = fidtest::charsOf(u8"有效期限"_gbk, 0, 26, 20, 22);
+             for (const Char& k : typeset(validity, 130)) c.push_back(k);
+             return c;
+         }()},
+    };
+}
+
+TEST(BackFields, AuthorityAndLongTermValidity) {
+    Card card(backLines(u8"2010.05.01-长期"_gbk), kKindBack);
+    ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+    EXPECT_NE(card.field(0, kFieldAuthority).find(u8"公安局"_gbk), std::string::npos);
+    EXPECT_EQ(card.field(1, kFieldValidity), u8"2010.05.01-长期"_gbk);
+}
+
+TEST(BackFields, DatedValidity) {
+    Card card(backLines("2010.05.01-2020.05.01"), kKindBack);
+    ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+    EXPECT_EQ(card.field(1, kFieldValidity), "2010.05.01-2020.05.01");
+}
+
+// The temporary card collects the digits of its validity from the pieces of the row;
+// long pieces never overrun the line buffer.
+TEST(TemporaryCard, ValidityPiecesStayBounded) {
+    const std::string digits(300, '1');
+    Card card({
+        {60, 100, 300, 30, u8"有效期限"_gbk, plain(u8"有效期限"_gbk)},
+        {370, 101, 300, 30, "2010" + digits, plain("2010" + digits, 0, 1)},
+        {680, 102, 300, 30, digits, plain(digits, 0, 1)},
+    }, kKindTemporary);
+    ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+    EXPECT_LT(card.text(0).size(), static_cast<size_t>(kEntryTextSize));
+}
+
+// The period recognised in three pieces of its row: every piece with digits joins the
+// label line, not only the first.
+TEST(TemporaryCard, ValidityCollectsEveryPieceOfTheRow) {
+    Card card({
+        {60, 100, 130, 30, u8"有效期限"_gbk, plain(u8"有效期限"_gbk)},
+        {200, 101, 150, 30, "2010.05.01-", typeset("2010.05.01-", 0)},
+        {360, 102, 140, 30, "2030.05.01", typeset("2030.05.01", 0)},
+    }, kKindTemporary);
+    ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+    EXPECT_EQ(card.text(1), "");
+    EXPECT_EQ(card.text(2), "");
+    const std::string validity = card.field(0, kFieldValidity);
+    EXPECT_NE(validity.find("2030"), std::string::npos) << validity;
+}
+
+// The number recognised behind its label: the line is read as the number from its first
+// digit on, so the region above it is placed from that digit. The digit "1" at 130..157
+// of a line at x 60, y 420, 36 high: R = 217 + 14, T = 420, E = 8 x 35 = 280.
+TEST(FrontFields, RegionAboveANumberBehindItsLabel) {
+    Card card(frontLines("110101199001050017"));
+    ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+    EXPECT_EQ(card.text(6), "110101199001050017");
+    const int16_t* region = card.context()->region;
+    EXPECT_EQ(region[1], 0);                          // 420 - 488, clipped
+    EXPECT_EQ(region[3], 420 - (65 * 280 >> 8));      // 349
+    EXPECT_TRUE(region[0] == 231 + (249 * 280 >> 8) || region[0] == 231 + (185 * 280 >> 8)) << region[0];
+}
+
+TEST(SmallSteps, NumberDateDigitsAndSwaps) {
+    std::string number = "110101299013350017";  // century 29, month 13, day 35
+    IDC_FixIdNumberDateDigits(number.data());
+    EXPECT_STREQ(number.c_str(), "110101209010300017");
+    // 440524198001010013 with its 5 read as 3: trying the swaps place by place, the
+    // first that satisfies the check (worked by hand) restores the 5.
+    std::string misread = "440324198001010013";
+    EXPECT_EQ(IDC_TrialIdDigitSwaps(misread.data()), 1);
+    EXPECT_STREQ(misread.c_str(), "440524198001010013");
+    std::string valid = "110101199001050017";
+    EXPECT_EQ(IDC_TrialIdDigitSwaps(valid.data()), 0);
+    EXPECT_STREQ(valid.c_str(), "110101199001050017");
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Latin line correction on hand-built lines: the geometry rules, the closing up of
+// deleted positions and the words it leaves alone.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../box_passes/box_fixture.h"
+#include "textfix/latin_line.h"
+
+using namespace qx;
+using tfxtest::Block;
+
+namespace {
+
+// Builds the line text and its map from the working boxes, one byte per box and a space
+// (no box) where the text has one.
+struct Line {
+    char text[kBlockTextBytes] = {};
+    uint8_t map[kBlockTextBytes] = {};
+
+    explicit Line(const std::string& t) {
+        std::strcpy(text, t.c_str());
+        int box = 0;
+        for (size_t i = 0; i < t.size(); ++i) map[i] = t[i] == ' ' ? kMapNoBox : static_cast<uint8_t>(box++);
+        for (size_t i = t.size(); i < kBlockTextBytes; ++i) map[i] = kMapPastEnd;
+    }
+};
+
+// Adds boxes for the letters of text (spaces skipped), each w wide and h high on one
+// baseline, 2 pixels apart, one piece per box unless grouped.
+void addLetters(Block& b, const std::string& text, int w, int h, int baseline = 29) {
+    int x = 0;
+    for (char ch : text) {
+        if (ch == ' ') {
+            x += 20;
+            continue;
+        }
+        auto& box = b.add(std::string(1, ch), 800, std::string(1, ch), 800, x, baseline - h + 1, x + w - 1, baseline);
+        box.owner = static_cast<int16_t>(b->boxCount);
+        box.label = static_cast<int16_t>(b->boxCount);
+        x += w + 1;
+    }
+}
+
+}  // namespace
+
+TEST(LatinLine, TwoVeesCutFromOnePieceAreAW) {
+    Block b(200, 30, 30);
+    b->language = 1;
+    addLetters(b, "vv vv", 8, 20);
+    b->boxes[1].owner = b->boxes[0].owner;
+    b->boxes[3].owner = b->boxes[2].owner;
+    Line line("vv vv");
+    BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
+    EXPECT_EQ(std::string(line.text), "w w");
+    // Two deleted positions: the text is two shorter and the freed map entries are marked.
+    EXPECT_EQ(line.map[1], kMapNoBox);
+    EXPECT_EQ(line.map[3], kMapPastEnd);
+    EXPECT_EQ(line.map[4], kMapPastEnd);
+    EXPECT_EQ(b->boxes[1].code[0], 'w');
+}
+
+TEST(LatinLine, VeesOfSeparatePiecesStay) {
+    Block b(200, 30, 30);
+    b->language = 1;
+    addLetters(b, "vv", 8, 20);
+    Line line("vv");
+    BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
+    EXPECT_EQ(std::string(line.text), "vv");
+}
+
+TEST(LatinLine, CyrillicWordsAreSkippedWhole) {
+    Block b(200, 30, 30);
+    b->language = 4;
+    addLetters(b, "vv\xE0", 8, 20);
+    b->boxes[1].owner = b->boxes[0].owner;
+    Line line("vv\xE0");
+    BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
+    EXPECT_EQ(std::string(line.text), "vv\xE0");
+}
+
+TEST(LatinLine, SmallCapitalHIsReadFromItsBar) {
+    // Two stems joined by a bar along the bottom: a "u" read as "H".
+    Block b(200, 30, 30);
+    b->language = 1;
+    addLetters(b, "aHa", 14, 20);
+    const CharBoxRecord& h = b->boxes[1];
+    b.fill(h.x0, h.y0, h.x0 + 2, h.y1);
+    b.fill(h.x1 - 2, h.y0, h.x1, h.y1);
+    b.fill(h.x0, h.y1 - 2, h.x1, h.y1);
+    Line line("aHa");
+    BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
+    EXPECT_EQ(std::string(line.text), "aua");
+}
+
+TEST(LatinLine, TwoOnesAfterDigitsAtAWordEndStay) {
+    Block b(200, 30, 30);
+    b->language = 1;
+    addLetters(b, "2011", 8, 28);
+    Line line("2011");
+    BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
+    EXPECT_EQ(std::string(line.text), "2011");
+}

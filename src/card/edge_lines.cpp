@@ -271,14 +271,12 @@ struct FoundSides {
     std::optional<TracedLine> top, bottom, left, right;
 };
 
-int rowSlope(const TracedLine& l) {
-    const int run = std::abs(l.x1 - l.x0);
-    return run == 0 ? 1024 * 1024 : std::abs(l.y1 - l.y0) * 1024 / run;
-}
-
-int columnSlope(const TracedLine& l) {
-    const int run = std::abs(l.y1 - l.y0);
-    return run == 0 ? 1024 * 1024 : std::abs(l.x1 - l.x0) * 1024 / run;
+// The line's slope against the rows (a row trace) or the columns, in 1/1024.
+int slopeOf(const TracedLine& l, bool rows) {
+    const int along = rows ? l.x1 - l.x0 : l.y1 - l.y0;
+    const int across = rows ? l.y1 - l.y0 : l.x1 - l.x0;
+    const int run = std::abs(along);
+    return run == 0 ? 1024 * 1024 : std::abs(across) * 1024 / run;
 }
 
 // The side's edge: the first flat enough line of a trace that found a few lines; many
@@ -286,40 +284,57 @@ int columnSlope(const TracedLine& l) {
 std::optional<TracedLine> sideEdge(const TracedLine* lines, int count, bool rows, int slopeLimit) {
     if (count < 1 || count > kMaxSideLines) return std::nullopt;
     for (int i = 0; i < count; ++i)
-        if ((rows ? rowSlope(lines[i]) : columnSlope(lines[i])) < slopeLimit) return lines[i];
+        if (slopeOf(lines[i], rows) < slopeLimit) return lines[i];
     return std::nullopt;
+}
+
+// A side that may be missing when the other three are found. Lines run left to right
+// and top to bottom, so the opposite line's first end is its top or left one.
+struct MissingSide {
+    int bit;
+    std::optional<TracedLine> FoundSides::*opposite;
+    std::optional<TracedLine> FoundSides::*meetsOppositeStart;  // the neighbour at the opposite line's first end
+    std::optional<TracedLine> FoundSides::*meetsOppositeEnd;    // the neighbour at its last end
+    bool farSide;   // right or bottom: the neighbours meet the opposite line with their first ends
+    bool columns;   // left or right: the opposite line is a column line
+    int shareNum, shareDen;  // the share of the opposite line's length the room must hold
+};
+
+constexpr MissingSide kMissingSides[] = {
+    {kSideLeft, &FoundSides::right, &FoundSides::top, &FoundSides::bottom, false, true, 8, 10},
+    {kSideRight, &FoundSides::left, &FoundSides::top, &FoundSides::bottom, true, true, 8, 10},
+    {kSideTop, &FoundSides::bottom, &FoundSides::left, &FoundSides::right, false, false, 2, 3},
+    {kSideBottom, &FoundSides::top, &FoundSides::left, &FoundSides::right, true, false, 2, 3},
+};
+
+bool oppositeMeetsNeighbours(const MissingSide& side, const FoundSides& s) {
+    const TracedLine &o = *(s.*side.opposite), &a = *(s.*side.meetsOppositeStart), &b = *(s.*side.meetsOppositeEnd);
+    if (side.farSide) return endsMeet(o.x0, o.y0, a.x0, a.y0) || endsMeet(o.x1, o.y1, b.x0, b.y0);
+    return endsMeet(o.x0, o.y0, a.x1, a.y1) || endsMeet(o.x1, o.y1, b.x1, b.y1);
+}
+
+// The room between the opposite line and the picture's edge on the missing side must
+// hold the share of the opposite line's length, turned from reduced rows into columns
+// by ky / kx (or from columns into rows by kx / ky).
+bool hasRoomFor(const MissingSide& side, const FoundSides& s, Steps steps, int w, int h) {
+    const TracedLine& o = *(s.*side.opposite);
+    const int first = side.columns ? o.x0 : o.y0, last = side.columns ? o.x1 : o.y1;
+    const int length = side.columns ? o.y1 - o.y0 : o.x1 - o.x0;
+    const int extent = side.columns ? w : h;
+    const int room = side.farSide ? extent - std::max(first, last) : std::min(first, last);
+    const int scaleNum = side.columns ? steps.ky : steps.kx, scaleDen = side.columns ? steps.kx : steps.ky;
+    return room > (side.shareNum * length / side.shareDen) * scaleNum / scaleDen;
 }
 
 // Three sides whose corners meet, with room in the picture for the missing one, count
 // as all four. The room beside a missing side must hold most of what the side opposite
 // it suggests: 8/10 of the opposite side's length across a missing left or right side,
 // two thirds of the opposite line's length (a card is about two thirds as high as it is
-// wide) above a missing top or below a missing bottom. Lengths in reduced rows become
-// columns by ky / kx, and columns become rows by kx / ky.
+// wide) above a missing top or below a missing bottom.
 int completeThreeSides(int mask, const FoundSides& s, Steps steps, int w, int h) {
-    if (mask == kAllSides - kSideLeft) {
-        const TracedLine &t = *s.top, &b = *s.bottom, &r = *s.right;
-        const bool meets = endsMeet(r.x0, r.y0, t.x1, t.y1) || endsMeet(r.x1, r.y1, b.x1, b.y1);
-        const bool room = std::min(r.x0, r.x1) > (8 * (r.y1 - r.y0) / 10) * steps.ky / steps.kx;
-        return meets && room ? kAllSides : mask;
-    }
-    if (mask == kAllSides - kSideRight) {
-        const TracedLine &t = *s.top, &b = *s.bottom, &l = *s.left;
-        const bool meets = endsMeet(l.x0, l.y0, t.x0, t.y0) || endsMeet(l.x1, l.y1, b.x0, b.y0);
-        const bool room = w - std::max(l.x0, l.x1) > (8 * (l.y1 - l.y0) / 10) * steps.ky / steps.kx;
-        return meets && room ? kAllSides : mask;
-    }
-    if (mask == kAllSides - kSideTop) {
-        const TracedLine &b = *s.bottom, &l = *s.left, &r = *s.right;
-        const bool meets = endsMeet(b.x0, b.y0, l.x1, l.y1) || endsMeet(b.x1, b.y1, r.x1, r.y1);
-        const bool room = std::min(b.y0, b.y1) > (2 * (b.x1 - b.x0) / 3) * steps.kx / steps.ky;
-        return meets && room ? kAllSides : mask;
-    }
-    if (mask == kAllSides - kSideBottom) {
-        const TracedLine &t = *s.top, &l = *s.left, &r = *s.right;
-        const bool meets = endsMeet(t.x0, t.y0, l.x0, l.y0) || endsMeet(t.x1, t.y1, r.x0, r.y0);
-        const bool room = h - std::max(t.y0, t.y1) > (2 * (t.x1 - t.x0) / 3) * steps.kx / steps.ky;
-        return meets && room ? kAllSides : mask;
+    for (const MissingSide& side : kMissingSides) {
+        if (mask != kAllSides - side.bit) continue;
+        return oppositeMeetsNeighbours(side, s) && hasRoomFor(side, s, steps, w, h) ? kAllSides : mask;
     }
     return mask;
 }

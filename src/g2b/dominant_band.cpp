@@ -65,96 +65,102 @@ struct Scan {
 // Enough transitions at the level to be text: at least 2.5 per cell column.
 bool crossesEnough(const Scan& scan, int best) { return best * 2 >= 5 * scan.nc; }
 
-int darkText(const Scan& scan, int* threshold) {
-    const int32_t* hist = scan.hist;
-    int lo8 = 0, hi30 = 0;
+// The levels between the text mode and the paper: counting from the ink's end of the
+// histogram, where the count first passes 8% and first reaches 30% of the samples. A
+// share the count never reaches leaves its level at 0.
+struct ModeRange {
+    int lower = 0;
+    int upper = 0;
+};
+
+ModeRange modeRange(const Scan& scan, bool inkIsDark) {
+    int passes8 = 0, reaches30 = 0;
     int64_t running = 0;
-    bool lowFound = false;
-    for (int v = 0; v < kLevels; ++v) {
-        running += hist[v];
-        if (!lowFound && running * 100 > 8 * scan.samples) {
-            lo8 = v;
-            lowFound = true;
+    bool found8 = false;
+    for (int i = 0; i < kLevels; ++i) {
+        const int v = inkIsDark ? i : kLastLevel - i;
+        running += scan.hist[v];
+        if (!found8 && running * 100 > 8 * scan.samples) {
+            passes8 = v;
+            found8 = true;
         }
         if (running * 100 >= 30 * scan.samples) {
-            hi30 = v;
+            reaches30 = v;
             break;
         }
     }
-    if (hi30 - lo8 < 30) return 2;
+    return inkIsDark ? ModeRange{passes8, reaches30} : ModeRange{reaches30, passes8};
+}
 
-    const ValleyWindow valley = emptiestWindow(hist, lo8, hi30 - kValleyWidth, scan.samples);
-    int v = valley.level;
-    const int64_t below = countOf(hist, 0, v);
+// The text mode's peak below the valley level v: 10-level windows from the bottom of
+// the histogram up to 6 levels short of v.
+int64_t peakBelow(const int32_t* hist, int v) {
     int64_t peak = 0;
     for (int k = -5; k <= v - 6; ++k) {
         const int from = std::clamp(k, 0, kLevels - kValleyWidth);
         peak = std::max(peak, windowMean(hist, from, from + kValleyWidth));
     }
-    if (!isDeepValley(valley.mean, peak, below, 4)) {
+    return peak;
+}
+
+// The text mode's peak above v: the windows ending at v + 5 and on, shortened at the
+// top of the histogram.
+int64_t peakAbove(const int32_t* hist, int v) {
+    int64_t peak = 0;
+    for (int k = v + 5; k <= 259; ++k)
+        peak = std::max(peak, windowMean(hist, std::max(k - 10, 0), std::min(k, kLastLevel)));
+    return peak;
+}
+
+// The level the crossing search stops short of: 45 for dark ink; for light ink 100
+// levels past the start, or 200 when that is lower.
+int darkSearchEnd(int) { return 45; }
+int lightSearchEnd(int start) { return std::min(start + 100, 200); }
+
+// What sets dark text on light paper apart from light text on dark paper.
+struct InkSide {
+    bool dark;
+    int valleyMeanLimit;              // the deepest valley mean still taken as a valley
+    int footShift;                    // moves a level out of the text mode's foot, away from the ink
+    int64_t (*peak)(const int32_t* hist, int v);
+    int searchStep;                   // the crossing search walks towards the ink's end,
+    int (*searchEnd)(int start);      // from two steps off the start to short of this level
+};
+
+constexpr InkSide kDarkInk{true, 4, 20, peakBelow, -5, darkSearchEnd};
+constexpr InkSide kLightInk{false, 9, -20, peakAbove, 5, lightSearchEnd};
+
+// The histogram's count on the ink's side of v, v itself left out.
+int64_t inkCount(const int32_t* hist, int v, const InkSide& side) {
+    return side.dark ? countOf(hist, 0, v) : countOf(hist, v + 1, kLevels);
+}
+
+bool searchGoesOn(int u, int end, const InkSide& side) { return side.dark ? u > end : u < end; }
+
+int textThreshold(const Scan& scan, const InkSide& side, int* threshold) {
+    const int32_t* hist = scan.hist;
+    const ModeRange range = modeRange(scan, side.dark);
+    if (range.upper - range.lower < 30) return 2;
+
+    const ValleyWindow valley = emptiestWindow(hist, range.lower, range.upper - kValleyWidth, scan.samples);
+    int v = valley.level;
+    const int64_t ink = inkCount(hist, v, side);
+    if (!isDeepValley(valley.mean, side.peak(hist, v), ink, side.valleyMeanLimit)) {
         *threshold = v;
         return 2;
     }
 
     // Little ink and a shallow neighbourhood: the valley lies inside the text mode's foot.
-    if (below * 100 < 12 * scan.samples && v < 200 && meanAround(hist, v) < 2 * valley.mean) v += 20;
-    if (below * 100 <= 15 * scan.samples) {
+    if (ink * 100 < 12 * scan.samples && v < 200 && meanAround(hist, v) < 2 * valley.mean) v += side.footShift;
+    if (ink * 100 <= 15 * scan.samples) {
         *threshold = v;
         return 1;
     }
 
     const int start = v;
+    const int end = side.searchEnd(start);
     int best = levelCrossings(scan.map, scan.nc, scan.nr, v);
-    for (int u = start - 10; u > 45; u -= 5) {
-        const int t = levelCrossings(scan.map, scan.nc, scan.nr, u);
-        if (t > best) {
-            best = t;
-            v = u;
-        }
-    }
-    if (!crossesEnough(scan, best)) return 2;
-    *threshold = v;
-    return 1;
-}
-
-int lightText(const Scan& scan, int* threshold) {
-    const int32_t* hist = scan.hist;
-    int hi8 = 0, lo30 = 0;
-    int64_t running = 0;
-    bool highFound = false;
-    for (int v = kLastLevel; v >= 0; --v) {
-        running += hist[v];
-        if (!highFound && running * 100 > 8 * scan.samples) {
-            hi8 = v;
-            highFound = true;
-        }
-        if (running * 100 >= 30 * scan.samples) {
-            lo30 = v;
-            break;
-        }
-    }
-    if (hi8 - lo30 < 30) return 2;
-
-    const ValleyWindow valley = emptiestWindow(hist, lo30, hi8 - kValleyWidth, scan.samples);
-    int v = valley.level;
-    const int64_t above = countOf(hist, v + 1, kLevels);
-    int64_t peak = 0;
-    for (int k = v + 5; k <= 259; ++k)
-        peak = std::max(peak, windowMean(hist, std::max(k - 10, 0), std::min(k, kLastLevel)));
-    if (!isDeepValley(valley.mean, peak, above, 9)) {
-        *threshold = v;
-        return 2;
-    }
-
-    if (above * 100 < 12 * scan.samples && v < 200 && meanAround(hist, v) < 2 * valley.mean) v -= 20;
-    if (above * 100 <= 15 * scan.samples) {
-        *threshold = v;
-        return 1;
-    }
-
-    const int start = v;
-    int best = levelCrossings(scan.map, scan.nc, scan.nr, v);
-    for (int u = start + 10; u < std::min(start + 100, 200); u += 5) {
+    for (int u = start + 2 * side.searchStep; searchGoesOn(u, end, side); u += side.searchStep) {
         const int t = levelCrossings(scan.map, scan.nc, scan.nr, u);
         if (t > best) {
             best = t;
@@ -173,7 +179,7 @@ int G2B_DominantBandThreshold(const int32_t* hist, int* threshold, int samples, 
     if (!hist || !threshold) return -1;
     if (!hasDominantBand(hist, samples)) return 2;
     const Scan scan{hist, samples, levelMap, nc, nr};
-    return polarity == 0 ? darkText(scan, threshold) : lightText(scan, threshold);
+    return textThreshold(scan, polarity == 0 ? kDarkInk : kLightInk, threshold);
 }
 
 }  // namespace qx

@@ -111,4 +111,12 @@ const char* STR_RChr(const char* text, int byte) {
     return last;
 }
 
+int STR_EqualN(const char* a, const char* b, int n) {
+    if (!a || !b) return 0;
+    if (n < 1) return STR_Cmp(a, b) == 0 ? 1 : 0;
+    // n counts characters for one and two, bytes beyond.
+    const int bytes = n == 1 ? 2 : n == 2 ? 3 : n;
+    return STR_CmpN(a, b, bytes) == 0 ? 1 : 0;
+}
+
 }  // namespace qx

@@ -67,4 +67,19 @@ char* STR_Dup(const char* text) {
     return copy;
 }
 
+int STR_CopyChar(char* target, const char* source) { return STR_CopyN(target, source, 3); }
+
+int STR_CopyBytesZ(char* target, const char* source, int n) {
+    if (!target) return 0;
+    if (!source) {
+        target[0] = '\0';
+        return 0;
+    }
+    if (n == 0) return STR_Copy(target, source);
+    if (n < 0) n = 0;
+    for (int i = 0; i < n; ++i) target[i] = source[i];
+    target[n] = '\0';
+    return n;
+}
+
 }  // namespace qx

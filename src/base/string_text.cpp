@@ -7,6 +7,7 @@ namespace qx {
 namespace {
 
 constexpr unsigned char kLeadByteMin = 129;
+constexpr int kLanguageChinese = 2;  // a language whose characters STR_CharCount takes as GBK
 
 bool isBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
@@ -83,5 +84,7 @@ const char* STR_SkipBlanksAndComments(const char* text) {
 char* STR_ToBackslashes(char* text) { return rewriteSeparators(text, '/', '\\'); }
 
 char* STR_ToSlashes(char* text) { return rewriteSeparators(text, '\\', '/'); }
+
+int TXT_CountChars(const char* text) { return STR_CharCount(text, kLanguageChinese); }
 
 }  // namespace qx

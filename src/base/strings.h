@@ -26,6 +26,10 @@ int STR_Cat(char* dst, const char* src);
 int STR_CatN(char* dst, const char* src, int n);
 // A copy in a new block of the memory layer; null for a null or empty text.
 char* STR_Dup(const char* text);
+// Copies one character (at most 3 bytes, stopping at the terminator) and terminates.
+int STR_CopyChar(char* target, const char* source);
+// Copies n bytes (n = 0: the whole text) and terminates.
+int STR_CopyBytesZ(char* target, const char* source, int n);
 
 // Difference of the first differing bytes, 0 when equal.
 int STR_Cmp(const char* a, const char* b);
@@ -36,6 +40,9 @@ int STR_CmpN(const char* a, const char* b, int n);
 int STR_CmpNoCase(const char* a, const char* b);
 // STR_CmpN with ASCII small letters taken as capitals.
 int STR_CmpNNoCase(const char* a, const char* b, int n);
+// Compares a and b: n = 1 compares 2 bytes (one GBK character), n = 2 three bytes,
+// n < 1 the whole texts, n > 2 the first n bytes. 1 when equal, else 0.
+int STR_EqualN(const char* a, const char* b, int n);
 // Compares text with the bytes [begin, end): 0 when equal, the difference of the first
 // differing bytes, or 1 when one is a proper prefix of the other; -1 for null or
 // end < begin.
@@ -60,6 +67,8 @@ char* STR_ToLower(char* text);
 // Characters of the text: for languages 2 and 6 a byte of 129 or above and the byte
 // after it count as one; otherwise the length.
 int STR_CharCount(const char* text, int language);
+// Characters of a GBK text, a byte of 129 and above and its follower counting as one.
+int TXT_CountChars(const char* text);
 // 1 for null, empty, or only spaces, tabs, CR and LF.
 int STR_IsBlank(const char* text);
 // Skips spaces, tabs, commas, CR and LF, and whole lines that begin with "#" or "//".

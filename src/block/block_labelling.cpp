@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "base/char_classes.h"
-#include "base/text_utils.h"
 #include "block/block_cutting.h"
 #include "block/box_ops.h"
 #include "block/correction_passes.h"
 #include "block/line_context.h"
 #include "block/shape_tests.h"
 #include "g2b/components.h"
+#include "image/projections.h"
 
 namespace qx {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "base/strings.h"
 #include "base/text_string.h"
-#include "base/text_utils.h"
 #include "block/line_context.h"
 #include "g2b/preprocess_ink_band.h"
+#include "image/projections.h"
 #include "ocr/candidate_list.h"
 #include "ocr/dictionary.h"
 #include "ocr/features/timed_step.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "base/char_classes.h"
+#include "base/digit_counts.h"
 #include "base/strings.h"
-#include "base/text_utils.h"
 #include "block/block_text_rules.h"
 #include "block/bowl_stem_tests.h"
 #include "block/candidate_pickers.h"

@@ -10,8 +10,9 @@
 #include <string_view>
 
 #include "base/char_classes.h"
+#include "base/digit_counts.h"
+#include "base/label_repairs.h"
 #include "base/strings.h"
-#include "base/text_utils.h"
 #include "block/box_ops.h"
 #include "block/box_predicates.h"
 #include "block/line_context.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "base/char_classes.h"
+#include "base/digit_counts.h"
 #include "base/strings.h"
-#include "base/text_utils.h"
 #include "block/block_object.h"
 #include "block/box_ops.h"
 #include "block/line_context.h"

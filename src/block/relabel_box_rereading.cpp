@@ -10,7 +10,6 @@
 
 #include "base/char_classes.h"
 #include "base/strings.h"
-#include "base/text_utils.h"
 #include "block/box_ops.h"
 #include "block/line_context.h"
 #include "block/projection_shapes.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "base/char_classes.h"
+#include "base/digit_counts.h"
 #include "base/strings.h"
-#include "base/text_utils.h"
 #include "block/block_object.h"
-#include "block/correction_passes.h"
 #include "block/box_ops.h"
+#include "block/correction_passes.h"
 #include "block/gbk_sets.h"
 #include "block/line_context.h"
 #include "block/relabel_box_rereading.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "base/char_classes.h"
-#include "base/text_utils.h"
+#include "base/integer_math.h"
 #include "block/block_text_rules.h"
 #include "block/box_edits.h"
 #include "block/box_ops.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
-#include "base/text_utils.h"
+#include "base/strings.h"
 #include "block/block_object.h"
 #include "block/stem_measures.h"
 

@@ -11,9 +11,9 @@
 
 #include "base/char_classes.h"
 #include "base/clocks.h"
+#include "base/digit_counts.h"
 #include "base/strings.h"
 #include "base/text_string.h"
-#include "base/text_utils.h"
 #include "block/block_object.h"
 #include "block/box_ops.h"
 #include "ocr/dictionary.h"

@@ -13,6 +13,7 @@
 
 #include "base/log.h"
 #include "card/border_search.h"
+#include "card/rect_resample.h"
 #include "card/edge_lines.h"
 #include "image/kind_convert.h"
 

@@ -12,6 +12,8 @@
 
 #include "base/log.h"
 #include "card/quad_builder.h"
+#include "card/rect_resample.h"
+#include "card/search_matrix.h"
 #include "base/memory.h"
 
 namespace qx {
@@ -27,17 +29,6 @@ constexpr int kRefineRankStep = 150;
 // Blobs denser than this (per cent of edge pixels) are dense blocks, not portraits.
 constexpr int kDenseBlockDensity = 86;
 constexpr Rect16 kNoPhoto{kNotFound, kNotFound, kNotFound, kNotFound};
-
-struct MatrixDeleter {
-    void operator()(MatrixRecord* matrix) const { FreeMatrix(matrix); }
-};
-using MatrixPtr = std::unique_ptr<MatrixRecord, MatrixDeleter>;
-
-MatrixPtr newMatrix(int rows, int cols) {
-    MatrixRecord* matrix = nullptr;
-    if (!CreateMatrix(&matrix, rows, cols)) return nullptr;
-    return MatrixPtr(matrix);
-}
 
 ImagePtr newImage(int width, int height, int kind, EngineContext* tag) {
     TMastImage* image = nullptr;
@@ -394,67 +385,6 @@ void turnBack(QuadCorners& q, int width, int height) {
 }
 
 }  // namespace
-
-int CreateMatrix(MatrixRecord** record, int rows, int cols) {
-    if (!record) return 0;
-    if (rows <= 0 || cols <= 0) {
-        LOG_Printf("\n CreateMatrix ERROR\n");
-        return 0;
-    }
-    const bool ownRecord = *record == nullptr;
-    MatrixRecord* matrix = ownRecord ? MEM_New<MatrixRecord>() : *record;
-    int* cells = matrix ? MEM_New<int>(static_cast<long>(rows) * cols) : nullptr;
-    if (!cells) {
-        if (ownRecord) MEM_Free(matrix);
-        LOG_Printf("\nCreateMatrix ERROR\n");
-        return 0;
-    }
-    matrix->data = cells;
-    matrix->rows = rows;
-    matrix->cols = cols;
-    *record = matrix;
-    return 1;
-}
-
-int FreeMatrix(MatrixRecord* record) {
-    if (!record) {
-        LOG_Printf("\n FreeMatrix ERROR\n");
-        return 0;
-    }
-    MEM_Free(record->data);
-    MEM_Free(record);
-    return 1;
-}
-
-void MAT_IntegralImage(const MatrixRecord& source, MatrixRecord& target) {
-    for (int x = 0; x < target.cols; ++x) target.at(0, x) = 0;
-    for (int y = 1; y < target.rows; ++y) {
-        target.at(y, 0) = 0;
-        for (int x = 1; x < target.cols; ++x)
-            target.at(y, x) = target.at(y - 1, x) + target.at(y, x - 1) - target.at(y - 1, x - 1) +
-                              source.at(y - 1, x - 1);
-    }
-}
-
-int IMG_ScaleRectInto(const TMastImage* source, TMastImage* target, const Rect16& rect) {
-    if (!source || !target || !source->rows || !target->rows) return 0;
-    if ((source->flags & kImageKindMask) != (target->flags & kImageKindMask)) return 0;
-    const bool packed = IMG_IsPacked(source);
-    const int bytes = IMG_IsColor(source) ? 3 : 1;
-    const int w = target->width, h = target->height;
-    for (int j = 0; j < h; ++j) {
-        const int sy = std::clamp(rect.top + j * (rect.bottom - rect.top) / h, 0, source->height - 1);
-        for (int i = 0; i < w; ++i) {
-            const int sx = std::clamp(rect.left + i * (rect.right - rect.left) / w, 0, source->width - 1);
-            if (packed) {
-                IMG_SetPackedPixel(*target, i, j, IMG_PackedPixel(*source, sx, sy));
-                continue;
-            }
-            for (int b = 0; b < bytes; ++b) target->rows[j][i * bytes + b] = source->rows[sy][sx * bytes + b];
-        }
-    }
-    return 1;
-}
 
 int candidateWidthSum(const QuadCorners& q) { return (q.trX - q.tlX) + (q.brX - q.blX); }
 int candidateHeightSum(const QuadCorners& q) { return (q.blY + q.brY) - (q.tlY + q.trY); }

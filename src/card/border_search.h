@@ -29,28 +29,6 @@ using CandidateList = BoundedList<BorderCandidate, kMaxCandidates>;
 // Marks a corner, rectangle or photo slot that was not found.
 constexpr int kNotFound = -1000;
 
-// The rows x cols ints of a search matrix in row order.
-struct MatrixRecord {
-    int* data;
-    int rows;
-    int cols;
-    int& at(int r, int c) { return data[r * cols + c]; }
-    int at(int r, int c) const { return data[r * cols + c]; }
-};
-
-// Allocates zeroed cells (and the record when *record is null); 0 with a message for a
-// size that is not positive or without memory.
-int CreateMatrix(MatrixRecord** record, int rows, int cols);
-// Frees the cells and the record; 0 with a message for a null record.
-int FreeMatrix(MatrixRecord* record);
-// target (one row and column larger) := the integral image of source: target[y][x] is
-// the sum of source over rows < y and columns < x.
-void MAT_IntegralImage(const MatrixRecord& source, MatrixRecord& target);
-
-// Resamples the rectangle (x0, y0)..(x1, y1) of source into the whole of target by
-// nearest pixels; 0 unless both have the same kind.
-int IMG_ScaleRectInto(const TMastImage* source, TMastImage* target, const Rect16& rect);
-
 // The border of the document: 1 and the chosen candidate in full-image pixels, or 0
 // when no candidate of plausible proportions covers a tenth of the image.
 int CRD_GetFileBorder(const TMastImage* image, BorderCandidate* out);

@@ -1,9 +1,7 @@
 // Card classification from the text layout. The card's characters are found as
 // connected components of a quick binarisation; their row count gives the text lines,
-// and the lines' density, spacing and alignment tell the kind: the front ends in the
-// dense identity-number line, the back holds two lines at its bottom, the temporary
-// card stacks many lines above its number, and a zone document ends in two or three
-// very dense code lines. A page that fits nothing is tried once more turned on its side.
+// whose density, spacing and alignment the kind rules read. A page that fits nothing is
+// tried once more turned on its side.
 #include "card/card_type.h"
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include "base/log.h"
 #include "card/card_raster.h"
 #include "card/card_kind.h"
+#include "card/card_line_facts.h"
 #include "card/row_runs.h"
 #include "g2b/component_tests.h"
 #include "base/clocks.h"
@@ -58,20 +57,6 @@ constexpr int kQuarterTurn = 90;
 constexpr int kHalfTurn = 180;
 constexpr int kThreeQuarterTurn = 270;
 constexpr int kFullTurn = 360;
-
-enum class Outcome { Decided, Unknown, Retry, Failed };
-
-struct Verdict {
-    Outcome outcome;
-    int kind = kCardUnknown;
-    bool flip = false;  // the card lies upside down: turn it by 180 degrees
-};
-
-constexpr Verdict kRetry{Outcome::Retry};
-constexpr Verdict kUnknown{Outcome::Unknown};
-constexpr Verdict kFailed{Outcome::Failed};
-
-Verdict decided(int kind, bool flip) { return {Outcome::Decided, kind, flip}; }
 
 // ---- the working copy ----------------------------------------------------------------
 
@@ -139,224 +124,6 @@ struct RemovedTops {
     }
 };
 
-struct TextLine {
-    int32_t start;     // first row of the run
-    int32_t end;       // last row of the run
-    int32_t average;   // mean component count of its rows, rounded
-    int32_t minLeft;   // smallest x0 of its components
-    int32_t maxRight;  // greatest x1 of its components
-    int height() const { return end - start; }
-};
-
-// Everything the decision rules look at.
-struct LineFacts {
-    int W = 0, H = 0;
-    int Hm = 0, Wm = 0;               // mean character height and width
-    int N = 0;                        // text lines
-    int K = 0;                        // components met on the lines
-    const TextLine* lines = nullptr;
-    int largest = 0, second = 0;      // the two greatest line averages
-    int idx1 = 0, idx2 = 0;           // their lines
-    int span = 0;                     // first text row to the row below the last line
-    int meanGap = 0;
-    int left = 0, right = 0, top = 0, bottom = 0;  // the text box
-    int boxW = 0, boxH = 0;
-    int avgAll = 0, meanLeft = 0, meanRight = 0;
-    int e1 = 0, mn1 = 0, mx1 = 0, e2 = 0, mn2 = 0, mx2 = 0, wid1 = 0;
-    int lastDense = 0;
-    int c7 = 0, c12 = 0, c20 = 0, c27 = 0;
-    const ComponentEntry* entries = nullptr;
-    int count = 0;
-
-    const TextLine& line(int k) const { return lines[k]; }
-    int countIn(int mode, int xmin, int xmax, int ymin, int ymax) const {
-        return IDC_CountCompsInRect(entries, count, mode, xmin, xmax, ymin, ymax);
-    }
-};
-
-// ---- the decision rules --------------------------------------------------------------
-
-// Two or three very dense, narrow and evenly wide lines at the bottom: the code lines
-// of a machine-readable zone.
-std::optional<Verdict> asZoneDocument(const LineFacts& f) {
-    const bool denseLines = f.c27 > 0 || f.c20 > 1;
-    const bool narrowDenseLine = static_cast<double>(f.wid1 / f.largest) < 3.5 * f.Wm;
-    const bool evenMargins = static_cast<double>((f.meanRight - f.meanLeft) / f.avgAll) < 4.0 * f.Wm;
-    const bool flatPage = f.span < 1.3 * f.wid1;
-    if (!(f.N > 4 && denseLines && narrowDenseLine && evenMargins && flatPage)) return std::nullopt;
-    if (f.K < 101 || f.K > 329) return kRetry;
-    const int marks[] = {f.lastDense, f.idx1, f.idx2};
-    const bool someHigh = std::any_of(std::begin(marks), std::end(marks), [&](int k) { return k <= f.N - 3; });
-    const bool someLow = std::any_of(std::begin(marks), std::end(marks), [](int k) { return k > 1; });
-    const bool denseLinesApart = std::abs(f.e2 - f.e1) >= 3.5 * f.Hm || (someHigh && someLow);
-    if (f.c27 != 3 && denseLinesApart) return kRetry;
-    return decided(kCardZone, f.lastDense <= 1);
-}
-
-// Too many lines, no line of character density, or lines far wider than the card.
-bool isImplausibleCard(const LineFacts& f) {
-    return f.N > 11 || f.c7 == 0 || f.c7 > 7 || f.largest < 10 ||
-           f.wid1 >= 3 * f.largest * f.Wm || f.meanRight - f.meanLeft >= 3 * f.Wm * f.avgAll;
-}
-
-// The first width test of the back: its densest line spans the text.
-bool densestLineSpansText(const LineFacts& f) { return 100 * f.wid1 > 90 * f.span; }
-bool secondLineSpansText(const LineFacts& f) { return 100 * (f.mx2 - f.mn2) > 90 * f.span; }
-
-// The back's text crowds into one half of the card.
-bool textCrowdsOneHalf(const LineFacts& f, int cTop, int cBot) {
-    const int cSum = cTop + cBot;
-    if (f.K < 21 || f.K > 55) return false;
-    if (f.N == 2)
-        return (cTop < 2 && 100 * cBot > 90 * cSum) || (cBot < 2 && 100 * cTop > 90 * cSum) ||
-               10 * f.boxH < 55 * f.Hm;
-    return 100 * cBot >= 60 * cSum || 100 * cTop >= 60 * cSum;
-}
-
-// The two dense lines of the back (authority and validity) are alike and close.
-bool hasBackLinePair(const LineFacts& f) {
-    const int h1 = f.line(f.idx1).height();
-    const int h2 = f.line(f.idx2).height();
-    const int apart = std::abs(f.e2 - f.e1);
-    const bool closePair = 2 * f.Hm < apart && apart < 4 * f.Hm;
-    const bool lowLines = h1 <= 2 * f.Hm && h2 <= 2 * f.Hm;
-    const bool alike = 10 * h1 <= 17 * h2 && 10 * h2 <= 17 * h1;
-    const bool tallCard = f.N < 3 || (f.boxH >= 12 * f.Hm && 10 * f.meanGap >= 25 * f.Hm);
-    const bool aligned = std::abs(f.mn1 - f.mn2) < 3 * f.Wm || std::abs(f.mx1 - f.mx2) < 2 * f.Wm;
-    return closePair && lowLines && alike && tallCard && aligned;
-}
-
-// Two to four lines with a pair of alike dense lines: the back.
-std::optional<Verdict> asCardBack(const LineFacts& f, bool junkBelow) {
-    if (f.N < 2 || f.N > 4 || f.largest >= 22) return std::nullopt;
-    const int q = f.boxH * 45 / 100;
-    const int cTop = f.countIn(kCountLive, f.left, f.right, f.top, f.top + q);
-    const int cBot = f.countIn(kCountLive, f.left, f.right, f.bottom - q, f.bottom);
-    const bool spans = textCrowdsOneHalf(f, cTop, cBot) ? densestLineSpansText(f) || secondLineSpansText(f)
-                                                        : secondLineSpansText(f);
-    if (!spans || !hasBackLinePair(f)) return std::nullopt;
-    const bool flip = 100 * cTop > 65 * f.line(f.idx2).height() || (f.N == 2 && junkBelow);
-    return decided(kCardBack, flip);
-}
-
-// Component counts of the text box's left and right fifths and three fifths.
-struct SideCounts {
-    int L20, L60, R60, R20;
-};
-
-SideCounts sideCounts(const LineFacts& f, int ymin, int ymax) {
-    const int w60 = f.boxW * 60 / 100;
-    const int w20 = f.boxW * 20 / 100;
-    return {f.countIn(kCountNotErased, f.left, f.left + w20, ymin, ymax),
-            f.countIn(kCountNotErased, f.left, f.left + w60, ymin, ymax),
-            f.countIn(kCountNotErased, f.right - w60, f.right, ymin, ymax),
-            f.countIn(kCountNotErased, f.right - w20, f.right, ymin, ymax)};
-}
-
-int leftWeight(const SideCounts& s) { return 4 * s.L20 + 6 * s.L60; }
-int rightWeight(const SideCounts& s) { return 6 * s.R60 + 4 * s.R20; }
-
-// The temporary card upside down: its number line (line 0) right-aligned on top of many
-// lines, the other lines ragged at the right.
-bool isTemporaryUpsideDown(const LineFacts& f) {
-    const int apart = std::abs(f.e2 - f.e1);
-    return f.N >= 5 && f.N <= 9 && f.c12 >= 3 && f.c12 <= 5 && f.largest > 15 && f.K > 70 && f.idx1 == 0 &&
-           2 * f.Hm < apart && apart < 10 * f.Hm && std::abs(f.meanRight - f.right) < f.Wm &&
-           std::abs(f.meanLeft - f.left) > 8 * f.Wm && f.span < f.wid1 && f.line(0).average > 13 &&
-           f.line(1).average > 6 && f.line(1).start - f.line(0).end < 1.5 * f.Hm;
-}
-
-// The temporary card upright: its number line is the last.
-bool isTemporaryUpright(const LineFacts& f) {
-    const int apart = std::abs(f.e2 - f.e1);
-    const int n = f.N;
-    return n >= 5 && n <= 9 && f.c12 >= 3 && f.c12 <= 5 && f.largest > 15 && f.K > 70 && f.idx1 == n - 1 &&
-           2 * f.Hm < apart && apart < 10 * f.Hm && std::abs(f.meanLeft - f.left) < f.Wm &&
-           std::abs(f.meanRight - f.right) > 8 * f.Wm && f.span < f.wid1 && f.line(n - 1).average > 10 &&
-           f.line(n - 2).average > 7 && f.line(n - 1).start - f.line(n - 2).end < 1.5 * f.Hm;
-}
-
-bool looksLikeFrontUpsideDown(const LineFacts& f) {
-    const int apart10 = 10 * std::abs(f.e1 - f.e2);
-    const bool numberOnTop = f.idx1 == 0 || (f.idx1 == 2 && f.idx2 == 0);
-    return f.N < 9 && f.c12 >= 1 && f.c12 <= 3 && f.K >= 41 && f.K <= 104 && numberOnTop &&
-           45 * f.Hm < apart10 && apart10 < 120 * f.Hm && f.span < f.wid1 && f.Hm < f.meanGap &&
-           10 * f.meanGap < 30 * f.Hm;
-}
-
-bool looksLikeFrontUpright(const LineFacts& f) {
-    const int n = f.N;
-    const int apart10 = 10 * std::abs(f.e1 - f.e2);
-    const bool numberAtBottom = f.idx1 == n - 1 || f.idx1 == n - 2 || (f.idx1 >= n - 3 && f.idx2 == n - 1);
-    return n < 9 && f.c12 >= 1 && f.c12 <= 4 && f.K >= 33 && f.K <= 104 && numberAtBottom &&
-           44 * f.Hm < apart10 && apart10 < 125 * f.Hm && 100 * f.wid1 > 95 * f.span && f.Hm < f.meanGap &&
-           10 * f.meanGap < 33 * f.Hm;
-}
-
-// Upside down, the number line sits on top and the line after it is well apart (the
-// one after that when it is sparse).
-bool frontUpsideDownNumberApart(const LineFacts& f) {
-    const bool numberOutdented = (f.idx1 == 0 && f.meanLeft - f.mn1 > 10 * f.Wm) ||
-                                 (f.idx2 == 0 && f.meanLeft - f.mn2 > 10 * f.Wm);
-    if (!numberOutdented) return false;
-    if (f.line(1).average < 8) return f.line(2).start - f.line(0).end > 3 * f.Hm;
-    return f.line(1).start - f.line(0).end > 2 * f.Hm;
-}
-
-// The upright number line: the dense line that reaches far right of the others.
-std::optional<int> uprightNumberLine(const LineFacts& f) {
-    const int n = f.N;
-    if ((f.idx1 == n - 1 || f.idx1 == n - 2) && 10 * (f.mx1 - f.meanRight) > 95 * f.Wm) return f.idx1;
-    if (f.idx2 == n - 1 && f.mx2 - f.meanRight > 10 * f.Wm) return f.idx2;
-    return std::nullopt;
-}
-
-// Line d is well apart from the one above it, or from the one two above when the line
-// above is sparse. A sparse line right under the first line has nothing two above it
-// to be measured against, and the test fails.
-bool wellApartFromAbove(const LineFacts& f, int d) {
-    if (f.line(d - 1).average < 8) {
-        if (d < 2) return false;
-        return f.line(d).start - f.line(d - 2).end > 3 * f.Hm;
-    }
-    return f.line(d).start - f.line(d - 1).end > 2 * f.Hm;
-}
-
-// Three or more lines whose counts lean to the left (upright) or to the right (upside
-// down): the front or the temporary card.
-Verdict asFrontOrTemporary(const LineFacts& f) {
-    if (f.N <= 2 || f.boxH <= 11 * f.Hm) return kRetry;
-    if (f.lastDense == 0) {
-        const SideCounts s = sideCounts(f, f.top + f.boxH / 16, f.bottom);
-        if (!(leftWeight(s) < rightWeight(s) && f.K >= 30 && f.K <= 104)) return kRetry;
-        if (isTemporaryUpsideDown(f)) return decided(kCardTemporary, true);
-        if (!looksLikeFrontUpsideDown(f)) return kRetry;
-        return frontUpsideDownNumberApart(f) ? decided(kCardFront, true) : kUnknown;
-    }
-    const SideCounts s = sideCounts(f, f.top, f.bottom - f.boxH / 16);
-    if (!(rightWeight(s) < leftWeight(s) && f.K >= 30 && f.K <= 109)) return kRetry;
-    if (isTemporaryUpright(f)) return decided(kCardTemporary, false);
-    if (!looksLikeFrontUpright(f)) return kRetry;
-    const std::optional<int> d = uprightNumberLine(f);
-    return d && wellApartFromAbove(f, *d) ? decided(kCardFront, false) : kUnknown;
-}
-
-// The first rule that applies decides; a retry means the page may lie on its side.
-Verdict decide(const LineFacts& f, bool junkBelow) {
-    if (auto verdict = asZoneDocument(f)) return *verdict;
-    if (isImplausibleCard(f)) return kRetry;
-    if (auto verdict = asCardBack(f, junkBelow)) return *verdict;
-    return asFrontOrTemporary(f);
-}
-
-// Much text laid out in lines that fit no kind: the page is upright but unknown, and
-// turning it will not help.
-Verdict retryOrUnknown(const LineFacts& f) {
-    const bool tallText = f.avgAll != 0 && f.span >= 5 * f.Hm && (f.avgAll > 8 || f.span >= 7 * f.Hm);
-    if (f.N > 6 || f.K > 35 || f.largest > 7 || tallText) return kUnknown;
-    return kRetry;
-}
-
 // ---- one attempt ---------------------------------------------------------------------
 
 bool isSolidBlob(const ComponentEntry& e) {
@@ -391,22 +158,22 @@ public:
 
     bool allocate() { return rowCount_.reset(facts_.H) && lines_.reset(facts_.H); }
 
-    Verdict classify(bool& junkBelow) {
-        if (!keepCharacterShapes()) return kUnknown;
+    KindVerdict classify(bool& junkBelow) {
+        if (!keepCharacterShapes()) return kKindUnknown;
         keepTextSizedAndCountRows();
         dropIsolated();
         estimateTextBox();
         cleanEdges();
         findLines();
-        LineFacts& f = facts_;
+        CardLineFacts& f = facts_;
         if (f.N == 0) return retryOrUnknown(f);
         if (f.N > 1) assignToLines();
         if (removed_.count > 0 && removed_.sum / removed_.count - f.bottom > 8 * f.Hm) junkBelow = true;
         if (f.N > kMostLines) return retryOrUnknown(f);
         gatherLineStatistics();
         if (f.avgAll == 0 || f.N == 1) return retryOrUnknown(f);
-        const Verdict verdict = decide(f, junkBelow);
-        return verdict.outcome == Outcome::Retry ? retryOrUnknown(f) : verdict;
+        const KindVerdict verdict = decideCardKind(f, junkBelow);
+        return verdict.outcome == KindOutcome::Retry ? retryOrUnknown(f) : verdict;
     }
 
 private:
@@ -544,7 +311,7 @@ private:
         forEachRowRun(rowCount_.span(), kLineRowCount, [&](const RowRun& run) {
             if (!anyRun) firstTextRow = run.start;
             anyRun = true;
-            const TextLine line{run.start, run.stop - 1, run.average, kAboveAnyColumn, 0};
+            const CardTextLine line{run.start, run.stop - 1, run.average, kAboveAnyColumn, 0};
             if (isTooThinForText(line)) return;
             addLine(line, gapSum);
             lastLineRow = run.stop;
@@ -554,13 +321,13 @@ private:
         facts_.meanGap = facts_.N > 0 ? static_cast<int>(gapSum / facts_.N) : 0;
     }
 
-    bool isTooThinForText(const TextLine& line) const {
+    bool isTooThinForText(const CardTextLine& line) const {
         const int height = line.height();
         return height < 8 || (100 * height < 55 * facts_.Hm && line.average < 6);
     }
 
-    void addLine(const TextLine& line, long& gapSum) {
-        LineFacts& f = facts_;
+    void addLine(const CardTextLine& line, long& gapSum) {
+        CardLineFacts& f = facts_;
         const int k = f.N++;
         lines_[k] = line;
         if (k > 0) gapSum += line.start - lines_[k - 1].end;
@@ -580,11 +347,11 @@ private:
     // Gives the components to the lines in top-down order, dropping those between the
     // lines and everything below the last one.
     void assignToLines() {
-        LineFacts& f = facts_;
+        CardLineFacts& f = facts_;
         int prevEnd = 0;
         auto& entries = list_.entries;
         for (int k = 0; k < f.N; ++k) {
-            TextLine& line = lines_[k];
+            CardTextLine& line = lines_[k];
             const bool lastLine = k == f.N - 1;
             for (size_t i = 0; i < entries.size(); ++i) {
                 ComponentEntry& e = entries[i];
@@ -612,11 +379,11 @@ private:
     }
 
     void gatherLineStatistics() {
-        LineFacts& f = facts_;
+        CardLineFacts& f = facts_;
         long denseSum = 0, leftSum = 0, rightSum = 0;
         int denseLines = 0;
         for (int k = 0; k < f.N; ++k) {
-            const TextLine& line = lines_[k];
+            const CardTextLine& line = lines_[k];
             if (line.average > 6) {
                 denseSum += line.average;
                 ++denseLines;
@@ -637,8 +404,8 @@ private:
             f.meanLeft = static_cast<int>(leftSum / (f.N - 1));
             f.meanRight = static_cast<int>(rightSum / (f.N - 1));
         }
-        const TextLine& dense = lines_[f.idx1];
-        const TextLine& runnerUp = lines_[f.idx2];
+        const CardTextLine& dense = lines_[f.idx1];
+        const CardTextLine& runnerUp = lines_[f.idx2];
         f.e1 = dense.end;
         f.mn1 = dense.minLeft;
         f.mx1 = dense.maxRight;
@@ -650,9 +417,9 @@ private:
 
     ComponentList& list_;
     InkRaster raster_;
-    LineFacts facts_;
+    CardLineFacts facts_;
     WorkArray<int32_t> rowCount_;
-    WorkArray<TextLine> lines_;
+    WorkArray<CardTextLine> lines_;
     RemovedTops removed_;
     // The three outermost edges of the text on each side.
     LowestThree lowX0_;
@@ -664,16 +431,16 @@ private:
 Clock* cardTypeClock = nullptr;
 
 // One attempt on a fresh copy of the image as it now lies.
-Verdict classifyOnce(const TMastImage& image, bool& junkBelow, bool& timed) {
+KindVerdict classifyOnce(const TMastImage& image, bool& junkBelow, bool& timed) {
     ImagePtr copy = inkCopyOf(image);
-    if (!copy) return kFailed;
+    if (!copy) return kKindFailed;
     CLK_Start(nullptr, "cardtype", &cardTypeClock);
     timed = true;
     const InkRaster raster = InkRaster::of(*copy);
     const ComponentsPtr list = componentsOf(raster);
-    if (!list) return kFailed;
+    if (!list) return kKindFailed;
     CardLayout layout(*list, raster);
-    return layout.allocate() ? layout.classify(junkBelow) : kFailed;
+    return layout.allocate() ? layout.classify(junkBelow) : kKindFailed;
 }
 
 void printKind(int kind) {
@@ -717,20 +484,20 @@ int IDC_ClassifyCardType(EngineContext* context, TMastImage* image) {
     angle = 0;
     bool junkBelow = false;
     bool timed = false;
-    Verdict verdict = classifyOnce(*image, junkBelow, timed);
-    if (verdict.outcome == Outcome::Retry) {
+    KindVerdict verdict = classifyOnce(*image, junkBelow, timed);
+    if (verdict.outcome == KindOutcome::Retry) {
         // Few or thin lines: the text may run down the picture. Look again a quarter
         // turn on, and turn back when that look is undecided too.
         if (turn(*image, angle, kThreeQuarterTurn)) {
             verdict = classifyOnce(*image, junkBelow, timed);
-            if (verdict.outcome != Outcome::Decided) turn(*image, angle, kQuarterTurn);
+            if (verdict.outcome != KindOutcome::Decided) turn(*image, angle, kQuarterTurn);
         } else {
-            verdict = kFailed;
+            verdict = kKindFailed;
         }
     }
     if (timed) CLK_Stop(cardTypeClock);
-    if (verdict.outcome == Outcome::Failed) return kCardUnknown;
-    if (verdict.outcome != Outcome::Decided) {
+    if (verdict.outcome == KindOutcome::Failed) return kCardUnknown;
+    if (verdict.outcome != KindOutcome::Decided) {
         printKind(kCardUnknown);
         return kCardUnknown;
     }

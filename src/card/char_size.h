@@ -2,6 +2,7 @@
 // its components, corrected by the identity-number line when one is found.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "g2b/components.h"
@@ -9,9 +10,23 @@
 
 namespace qx {
 
+// Two boxes of four u16 (x0, y0, x1, y1), kept and copied as one.
+struct BoxPair {
+    std::array<uint16_t, 8> values;
+};
+
 struct CharSize {
     uint16_t width;   // typical character width, A
     uint16_t height;  // typical character height, B
+
+    // Groups of similar-sized characters, filled by IDC_GroupCharBoxes: per group its
+    // bounding box, then the smallest and largest member size (w, h, w, h).
+    static constexpr int kMaxGroups = 16;
+    std::array<BoxPair, kMaxGroups> groups{};
+    uint16_t groupCount = 0;
+    BoxPair leftGroup{}, rightGroup{}, topGroup{}, bottomGroup{};  // the outermost groups
+    uint16_t smallestWidth = 90, smallestHeight = 90;              // over every member
+    uint16_t groupWidth = 0, groupHeight = 0;                      // mean member size of the largest group
 
     // The larger of the two, M.
     int larger() const { return width > height ? width : height; }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "card/border_search.h"
+#include "card/rect_resample.h"
 #include "image/image_crop.h"
 
 namespace qx {

@@ -9,6 +9,7 @@
 #include "g2b/clip_rect.h"
 #include "g2b/local_threshold.h"
 #include "g2b/post_filters.h"
+#include "g2b/rule_removal.h"
 #include "g2b/upscale_320x240.h"
 #include "image/kind_convert.h"
 

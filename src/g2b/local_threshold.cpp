@@ -13,9 +13,11 @@
 
 #include "g2b/clip_rect.h"
 #include "g2b/dominant_band.h"
+#include "g2b/gradient_split.h"
 #include "g2b/global_threshold.h"
 #include "g2b/histogram_threshold.h"
 #include "g2b/pack_rows.h"
+#include "g2b/speck_removal.h"
 #include "g2b/work_array.h"
 
 namespace qx {
@@ -23,18 +25,12 @@ namespace {
 
 constexpr int kCellWidth = 4;
 constexpr int kCellHeight = 3;
-constexpr int kGradientEntries = 257;  // 256 gradient values and the sample count
 constexpr int kSampleCountEntry = 256;
 constexpr int kSideHistograms = 3;     // all, left half, right half
 constexpr int kRowBufferRows = 6;
 
 enum class Variant { Plain, Chinese, Packed };
 
-// The values a pass writes for ink and background.
-struct PixelValues {
-    uint8_t ink;
-    uint8_t background;
-};
 constexpr PixelValues kByteBinary{1, 0};
 constexpr PixelValues kInkZero{0, 255};
 
@@ -122,85 +118,6 @@ void samplePass(LocalWork& work, const TMastImage& image) {
         }
     }
 }
-
-struct PackedGradients {
-    int64_t total = 0;     // sum of the packed entries
-    int64_t weighted = 0;  // sum of entry x index
-};
-
-// Scales the gradient counts by 100 / the mean of bins 1 and 2 and packs the nonzero
-// ones to the front, in order; the rest of the histogram is cleared.
-PackedGradients packGradients(int32_t* g) {
-    int64_t norm = (static_cast<int64_t>(g[1]) + g[2]) >> 1;
-    if (norm == 0) norm = 20;
-    PackedGradients packed;
-    int n = 0;
-    for (int k = 0; k < kLevels - 1; ++k) {
-        const int64_t v = g[k] * 100LL / norm;
-        if (v == 0) continue;
-        g[n] = static_cast<int32_t>(v);
-        packed.total += v;
-        packed.weighted += v * n;
-        ++n;
-    }
-    for (int k = n; k < kGradientEntries; ++k) g[k] = 0;
-    return packed;
-}
-
-struct GradientSplit {
-    int split = 0;  // entry of the best class separation, from entry 2 on
-    int p86 = 0;    // first entry with 86 % of the mass below
-};
-
-GradientSplit splitPackedGradients(const int32_t* g, PackedGradients packed) {
-    GradientSplit result;
-    const int64_t total = packed.total;
-    if (total <= 0) return result;
-    const int64_t mean = (total / 2 + packed.weighted) / total;
-    const int64_t stopAt = static_cast<int64_t>(total * 99.5);
-    int64_t count = 0, sum = 0, best = 0;
-    bool p86Found = false;
-    for (int k = 0; k < kLevels; ++k) {
-        count += g[k];
-        sum += static_cast<int64_t>(g[k]) * k;
-        if (count == total) break;
-        if (count > 0) {
-            const int64_t m0 = (count / 2 + sum) / count;
-            const int64_t a = (count * 1000 / total) * mean - m0 * 1000;
-            // total * total passes 32 bits on ordinary pages.
-            const int64_t b = total * total / ((total - count) * count);
-            const int64_t score = b * ((a / 10) * a / 10);
-            if (k >= 2 && score > best) {
-                best = score;
-                result.split = k;
-            }
-        }
-        if (!p86Found && count * 100 > total * 86) {
-            result.p86 = k;
-            p86Found = true;
-        }
-        if (count * 100 > stopAt) break;
-    }
-    return result;
-}
-
-}  // namespace
-
-int localEdgeThreshold(int32_t* g, int shapeScore) {
-    const PackedGradients packed = packGradients(g);
-    const GradientSplit s = splitPackedGradients(g, packed);
-    // Smooth pages (a low shape score) need a higher edge threshold.
-    int te;
-    if (shapeScore <= 4)
-        te = (s.split + s.p86 + 26) / 3;
-    else if (shapeScore <= 6)
-        te = (s.split + s.p86 + 10) / 3;
-    else
-        te = (s.split + s.p86 + 6) / 3;
-    return std::clamp(te, 6, 30);
-}
-
-namespace {
 
 struct EdgeStats {
     int64_t flatCount = 0, flatSum = 0;
@@ -458,38 +375,6 @@ void thresholdPixels(LocalWork& work, TMastImage& image, const Quadrants& q, boo
                     row[x] = ink ? values.ink : values.background;
                 }
             }
-        }
-    }
-}
-
-// A pixel survives only with ink on two opposite sides, or as the top of a stroke that
-// continues below; one-pixel lines across and down therefore vanish.
-bool hasStrokeSupport(unsigned char** rows, int x, int y, uint8_t ink) {
-    auto on = [&](int dx, int dy) { return rows[y + dy][x + dx] == ink; };
-    const bool w = on(-1, 0), e = on(1, 0), n = on(0, -1), s = on(0, 1);
-    const bool nw = on(-1, -1), ne = on(1, -1), sw = on(-1, 1), se = on(1, 1);
-    return ((w || nw) && (e || se)) || ((w || sw) && (e || ne)) || ((n || nw) && (s || se)) ||
-           ((n || ne) && (s || sw)) || (s && (sw || se) && !w && !n && !nw);
-}
-
-bool isolatedIn5x5(unsigned char** rows, int x, int y, uint8_t ink) {
-    for (int i = -2; i <= 2; ++i) {
-        if (rows[y - 2][x + i] == ink || rows[y + 2][x + i] == ink) return false;
-        if (rows[y + i][x - 2] == ink || rows[y + i][x + 2] == ink) return false;
-    }
-    return true;
-}
-
-void removeSpecks(TMastImage& image, const ClipRect& rect, PixelValues values) {
-    unsigned char** rows = image.rows;
-    for (int y = rect.top + 2; y <= rect.bottom - 2; ++y) {
-        for (int x = rect.left + 2; x <= rect.right - 2; ++x) {
-            if (rows[y][x] != values.ink) continue;
-            if (isolatedIn5x5(rows, x, y, values.ink))
-                for (int i = -1; i <= 1; ++i)
-                    for (int j = -1; j <= 1; ++j) rows[y + i][x + j] = values.background;
-            if (rows[y][x] == values.ink && !hasStrokeSupport(rows, x, y, values.ink))
-                rows[y][x] = values.background;
         }
     }
 }

@@ -27,10 +27,6 @@ int G2B_BinarizeLocal2B(TMastImage* image, ImageRect rect);
 // without it the image keeps its gray kind. Its global path leaves byte binary.
 int G2B_BinarizeLocalPacked(TMastImage* image, ImageRect rect, int pack);
 
-// The edge threshold of the local binariser: a split of the gradient histogram (257
-// entries, packed in place), raised on smooth pages (low shape score), kept in 6..30.
-int localEdgeThreshold(int32_t* gradient, int shapeScore);
-
 // Sorts the first values[9] entries ascending and returns the middle one (the fifth
 // smallest of nine).
 int G2B_Median(std::array<int, 10>& values);

@@ -127,4 +127,20 @@ uint32_t RGN_ProfileVarianceX(const int* profile, const ImageRect& rect) {
     return profile ? profileVariance(profile, rect.left, rect.right) : 0;
 }
 
+int IMG_CountRowInk(const unsigned char* const* rows, int y, int x0, int x1) {
+    if (!rows || x0 > x1 || !rows[y]) return 0;
+    int ink = 0;
+    for (int x = x0; x <= x1; ++x)
+        if (rows[y][x]) ++ink;
+    return ink;
+}
+
+int IMG_CountColumnInk(const unsigned char* const* rows, int x, int y0, int y1) {
+    if (!rows || y0 > y1) return 0;
+    int ink = 0;
+    for (int y = y0; y <= y1; ++y)
+        if (rows[y] && rows[y][x]) ++ink;
+    return ink;
+}
+
 }  // namespace qx

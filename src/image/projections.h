@@ -41,6 +41,11 @@ uint32_t RGN_ProfileVarianceY(const int* profile, const ImageRect& rect);
 // The same over the entries left .. right.
 uint32_t RGN_ProfileVarianceX(const int* profile, const ImageRect& rect);
 
+// Non-zero bytes of row y in columns x0 .. x1, and of column x in rows y0 .. y1
+// (inclusive); 0 for an empty range or a null table.
+int IMG_CountRowInk(const unsigned char* const* rows, int y, int x0, int x1);
+int IMG_CountColumnInk(const unsigned char* const* rows, int x, int y0, int y1);
+
 // The inclusive box of a block.
 ImageRect boxOf(const LytBlock& block);
 // An inclusive rectangle from four coordinates.

@@ -7,7 +7,7 @@
 #include "base/memory.h"
 #include "engine/options.h"
 #include "g2b/components.h"
-#include "g2b/orientation_test.h"
+#include "g2b/page_orientation.h"
 #include "g2b/preprocess_and_mask.h"
 #include "g2b/preprocess_context.h"
 #include "g2b/preprocess_reverse_bands.h"

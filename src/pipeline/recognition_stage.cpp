@@ -5,6 +5,7 @@
 #include "pipeline/recognition_stage.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/log.h"
 #include "base/memory.h"
@@ -41,9 +42,12 @@ namespace {
 constexpr int16_t kTrialOrder[kTrialCount] = {kRerunAsItStands, kRerunTurn180, kRerunTurn270, kRerunTurn180,
                                               kRerunRedoAll};
 constexpr int kLastTrial = 4;
-// The case the last trial takes from the first orientation vote that is set.
-constexpr int kVotedCase[kOrientationVotes] = {kRerunTurn90, kRerunTurn270, kRerunTurn180};
+// The last trial turns the page, which the trials before it left a quarter turn on
+// (270 degrees), to the orientation step the scores voted for: step 0 (as it came) is a
+// quarter on, step 1 (180) three quarters, step 2 (90) a half, and step 3 is where the
+// page stands. No vote at all counts as step 0.
 constexpr int kNoVotedCase = -1;
+constexpr int kCaseOfVotedStep[] = {kRerunTurn90, kRerunTurn270, kRerunTurn180, kNoVotedCase};
 
 // The language whose text is not tried upside down.
 constexpr int kCyrillicLanguage = 4;
@@ -166,11 +170,18 @@ bool prepareRerun(PipelineContext& p, int rerunCase) {
     }
 }
 
+// The orientation score keeps its votes as the steps that scored best: the keyword step,
+// then the keyword-ratio step, then the dictionary step; the first that is set decides.
+int votedStep(const LrcContext& ocr) {
+    for (const uint8_t step : {ocr.keywordStep, ocr.bestRatioStep, ocr.bestDictStep})
+        if (step != 0) return step;
+    return 0;
+}
+
 int caseOfTrial(const LrcContext& ocr, int trial) {
     if (trial < kLastTrial) return ocr.trials[trial];
-    for (int vote = 0; vote < kOrientationVotes; ++vote)
-        if (ocr.orientationVotes[vote]) return kVotedCase[vote];
-    return kNoVotedCase;
+    const int step = votedStep(ocr);
+    return step < static_cast<int>(std::size(kCaseOfVotedStep)) ? kCaseOfVotedStep[step] : kNoVotedCase;
 }
 
 bool asksForTreeTest(const OcrOptions& options) {
@@ -285,6 +296,13 @@ void SP_ResetOcrCtx(LrcContext* context) {
     context->trialIndex = 0;
     context->resumeIndex = 0;
     std::fill(std::begin(context->orientationVotes), std::end(context->orientationVotes), 0);
+    // The scores behind the votes belong to this page: a best score kept from the last
+    // page would outbid this page's own steps.
+    context->keywordStep = 0;
+    context->bestRatio = 0;
+    context->bestRatioStep = 0;
+    context->bestDictCount = 0;
+    context->bestDictStep = 0;
 }
 
 int SP_OCR_Perform(PipelineContext* pipeline) {

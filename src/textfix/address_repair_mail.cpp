@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "base/char_classes.h"
+#include "base/label_repairs.h"
 #include "base/strings.h"
-#include "base/text_utils.h"
 #include "block/block_object.h"
 #include "block/line_context.h"
 #include "engine/options.h"

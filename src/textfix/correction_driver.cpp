@@ -59,8 +59,10 @@ void similarChars(Correction& c) { LSP_FixSimilarChars(c.context, &c.block); }
 void brokenSymbols(Correction& c) { MrBSp(c.context, &c.block); }
 void similarShapes(Correction& c) { LSP_SimilarShapeFix(c.context, &c.block); }
 void wideChars(Correction& c) { LSP_SplitWideChars(c.context, &c.block); }
+// Pairs of Chinese characters are looked up in the engine's word list of Chinese words,
+// the default dictionary; the language's own dictionary holds Latin words only.
 void dictionaryWords(Correction& c) {
-    DictionaryRecord* words = c.context->resources ? c.context->resources->mainDictionary : nullptr;
+    DictionaryRecord* words = c.context->resources ? c.context->resources->defaultDictionary : nullptr;
     LSP_DictWordPass(words, &c.block, c.context);
 }
 void numeralsAndPunctuation(Correction& c) { LSP_FixNumeralsPunct(&c.block); }

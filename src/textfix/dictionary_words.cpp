@@ -36,10 +36,16 @@ int activeCodeType(const LrcContext* context) {
     return recognizer->pattern->kind;
 }
 
-bool isWord(const DictionaryRecord* dictionary, const char* a, const char* b) {
-    if (leadOf(a) < kWordLead || leadOf(b) < kWordLead || !a[1] || !b[1]) return false;
+// The two two-byte codes as one word of the dictionary, whatever their lead bytes.
+bool formsWord(const DictionaryRecord* dictionary, const char* a, const char* b) {
+    if (!a[0] || !a[1] || !b[0] || !b[1]) return false;
     const char word[5] = {a[0], a[1], b[0], b[1], 0};
     return MatchDIC(word, dictionary) > 0;
+}
+
+// Inside the block only codes from kWordLead on are looked up.
+bool isWord(const DictionaryRecord* dictionary, const char* a, const char* b) {
+    return leadOf(a) >= kWordLead && leadOf(b) >= kWordLead && formsWord(dictionary, a, b);
 }
 
 int gapBetween(const CharBoxRecord& a, const CharBoxRecord& b) { return b.x0 - a.x1; }
@@ -170,12 +176,12 @@ int LSP_DictWordPass(DictionaryRecord* dictionary, BlockObject* block, LrcContex
         if (n > 2 && endsWithTwoByte(prev, n) && isTwoByte(first.code2) && context->prevBox.code2[0]) {
             const char* candidate = context->prevBox.candsLong.codes[0];
             const bool differs = std::strncmp(candidate, prev + n - 2, 2) != 0;
-            if (differs && isWord(dictionary, candidate, first.candsLong.codes[0])) {
+            if (differs && formsWord(dictionary, candidate, first.candsLong.codes[0])) {
                 std::memcpy(prev + n - 2, candidate, 2);
                 LSP_DictWordMatch(dictionary, kDictWalkBlock, block, context);
                 return 1;
             }
-            if (n >= 4 && isWord(dictionary, prev + n - 4, prev + n - 2)) {
+            if (n >= 4 && formsWord(dictionary, prev + n - 4, prev + n - 2)) {
                 LSP_DictWordMatch(dictionary, kDictWalkBlock, block, context);
                 return 1;
             }

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/char_classes.h"
+#include "base/label_repairs.h"
 #include "base/strings.h"
-#include "base/text_utils.h"
 #include "block/block_object.h"
 #include "block/gbk_sets.h"
 #include "engine/engine_records.h"

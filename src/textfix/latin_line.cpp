@@ -158,7 +158,7 @@ bool twoStrokesAreH(Pos& x) {
     CharBoxRecord* P = x.P();
     if (!oneLike(x.c()) || !oneLike(x.prev()) || !P || gapBetween(P, &x.box) >= 3) return false;
     const bool capitalBeside = capital(x, x.next()) || capital(x, x.prev(2)) || x.prev(2) == ' ';
-    if (!capitalBeside || 3 * pairWidth(P, &x.box) < 2 * x.h() || !level(P->h, x.h())) return false;
+    if (!capitalBeside || pairWidth(P, &x.box) < 2 * x.h() / 3 || !level(P->h, x.h())) return false;
     if (!SPL_HasMiddleBar(P->x0, std::min(P->y0, x.box.y0), pairWidth(P, &x.box), x.h(), &x.line.block)) return false;
     return x.joinPrevious('H');
 }
@@ -242,10 +242,10 @@ bool tallSmallLetter(Pos& x) {
 }
 
 bool raisedStrokeIsQuote(Pos& x) {
-    if (!TXT_IsStrokeLike(x.c()) || x.h() >= x.H() - 2 || 4 * x.w() >= 3 * x.H()) return false;
-    if (x.box.y0 - x.word.highestTop >= x.q() || 2 * x.box.y1 >= x.line.block.height) return false;
+    if (!TXT_IsStrokeLike(x.c()) || x.h() >= x.H() - 2 || x.w() >= 3 * x.H() / 4) return false;
+    if (x.box.y0 - x.word.highestTop >= x.q() || x.box.y1 >= x.line.block.height / 2) return false;
     CharBoxRecord* P = x.P();
-    if (!P || 2 * (P->y1 - x.box.y1) < x.H()) return false;
+    if (!P || P->y1 - x.box.y1 < x.H() / 2) return false;
     return x.replace('\'');
 }
 
@@ -270,7 +270,7 @@ bool tallNarrowChar(Pos& x) {
         return true;
     }
     if (x.h() < x.H() - 1 && sameGroup(&x.box, N)) return x.merge(), true;
-    if (c == '\\' && 3 * (x.box.y0 - x.word.highestTop) >= x.H()) return x.merge(), true;
+    if (c == '\\' && x.box.y0 - x.word.highestTop >= x.H() / 3) return x.merge(), true;
     return false;
 }
 
@@ -288,7 +288,7 @@ bool strokePairMerge(Pos& x) {
 bool oneLikeBeforeN(Pos& x) {
     CharBoxRecord* N = x.N();
     if (!oneLike(x.c()) || x.next() != 'n' || !N || !level(N->h, x.h())) return false;
-    if (2 * pairWidth(&x.box, N) >= 3 * x.H()) return false;
+    if (pairWidth(&x.box, N) >= 3 * x.H() / 2) return false;
     char out[kStemTextBytes] = {};
     int letters = 0;
     if (splitPair(x, &x.box, N, 3, out, &letters) == 0) return false;
@@ -298,7 +298,7 @@ bool oneLikeBeforeN(Pos& x) {
 bool oneLikeAfterN(Pos& x) {
     CharBoxRecord* P = x.P();
     if (!oneLike(x.c()) || x.prev() != 'n' || !P || !level(P->y0, x.box.y0) || x.lastInWord()) return false;
-    if (2 * pairWidth(P, &x.box) >= 3 * x.H()) return false;
+    if (pairWidth(P, &x.box) >= 3 * x.H() / 2) return false;
     CharBoxRecord* N = x.N();
     if (oneLike(x.next(2)) && N && N->h <= x.H()) return false;
     char out[kStemTextBytes] = {};
@@ -317,7 +317,7 @@ bool lowOneLikeIsI(Pos& x) {
     if (!oneLike(x.c()) || x.box.y0 - x.word.highestTop < x.q()) return false;
     if ((x.western() || x.line.doubleByte) && x.h() > x.H() + (x.western() ? 1 : 2)) return false;
     CharBoxRecord* P = x.P();
-    if (!oneChar(x.box) || (P && 10 * gapBetween(P, &x.box) < x.H()) || x.h() >= x.H()) return false;
+    if (!oneChar(x.box) || (P && gapBetween(P, &x.box) < x.H() / 10) || x.h() >= x.H()) return false;
     if (x.word.W - x.h() <= x.q() || !SPL_TestTallColumns(&x.line.block, x.boxIndex)) return false;
     return x.replace('i');
 }
@@ -337,8 +337,8 @@ bool shortOneLikeMerges(Pos& x) {
 bool upperStrokeIsQuote(Pos& x) {
     if (!(x.c() == ')' || oneLike(x.c()))) return false;
     CharBoxRecord* P = x.P();
-    if (2 * x.box.y1 >= x.line.block.height || 4 * x.w() >= 3 * x.H() || !P) return false;
-    if (2 * (P->y1 - x.box.y1) < x.H()) return false;
+    if (x.box.y1 >= x.line.block.height / 2 || x.w() >= 3 * x.H() / 4 || !P) return false;
+    if (P->y1 - x.box.y1 < x.H() / 2) return false;
     return x.replace('\'');
 }
 
@@ -355,7 +355,7 @@ bool strokeNeighbourMerges(Pos& x) {
     const bool nBeside = (x.prev() == 'n' && P && P->h - x.h() < 3 && P->h >= x.h()) ||
                          (x.next() == 'n' && N && N->h - x.h() < 3 && N->h >= x.h());
     const bool inner = !x.firstInWord() && !x.lastInWord() && x.prev() != '.';
-    const bool narrowPair = inner && ((P && 4 * pairWidth(P, &x.box) < 3 * x.H()) || (N && 4 * pairWidth(&x.box, N) < 3 * x.H()));
+    const bool narrowPair = inner && ((P && pairWidth(P, &x.box) < 3 * x.H() / 4) || (N && pairWidth(&x.box, N) < 3 * x.H() / 4));
     if (!stroke && !nBeside && !narrowPair) return false;
     x.merge();
     return true;
@@ -371,7 +371,7 @@ bool remainingOneLikeIsT(Pos& x) {
 
 bool backslashMerges(Pos& x) {
     if (x.c() != '\\') return false;
-    const bool low = 3 * (x.box.y0 - x.word.highestTop) >= x.H();
+    const bool low = x.box.y0 - x.word.highestTop >= x.H() / 3;
     if (!low && !(sameGroup(x.P(), &x.box) && sameGroup(&x.box, x.N()))) return false;
     x.merge();
     return true;
@@ -381,7 +381,7 @@ bool rBeforeStroke(Pos& x) {
     CharBoxRecord* N = x.N();
     if (x.c() != 'r' || !(oneLike(x.next()) || x.next() == 't') || !N) return false;
     if (!level(N->y0, x.box.y0) || !level(N->h, x.h()) || !sameGroup(&x.box, N)) return false;
-    if (!(5 * N->w < 4 * x.H() || twoChars(*N))) return false;
+    if (!(N->w < 4 * x.H() / 5 || twoChars(*N))) return false;
     char out[kStemTextBytes] = {};
     int letters = 0;
     const int parts = splitPair(x, &x.box, N, 2, out, &letters);
@@ -417,13 +417,13 @@ bool vvIsW(Pos& x) {
 bool strokeAndCIsK(Pos& x) {
     CharBoxRecord* P = x.P();
     if (!(x.c() == 'c' || x.c() == ':') || !oneLike(x.prev()) || !sameGroup(P, &x.box)) return false;
-    if (pairWidth(P, &x.box) > x.H() || 10 * x.w() >= 7 * x.h()) return false;
+    if (pairWidth(P, &x.box) > x.H() || x.w() >= 7 * x.h() / 10) return false;
     return x.joinPrevious('k');
 }
 
 bool shortOneLikeIsDot(Pos& x) {
     CharBoxRecord* P = x.P();
-    if (!oneLike(x.c()) || !P || 4 * x.h() >= 3 * x.H() || 2 * (P->h - x.h()) < x.H()) return false;
+    if (!oneLike(x.c()) || !P || x.h() >= 3 * x.H() / 4 || P->h - x.h() < x.H() / 2) return false;
     return x.replace('.');
 }
 
@@ -437,7 +437,7 @@ bool nineOrEightIsG(Pos& x) {
 }
 
 bool bracketIsL(Pos& x) {
-    if (x.c() != '(' || x.h() <= x.H() || 3 * x.w() >= x.H() || 4 * x.w() >= x.h()) return false;
+    if (x.c() != '(' || x.h() <= x.H() || x.w() >= x.H() / 3 || x.w() >= x.h() / 4) return false;
     if (!small(x, x.prev()) || !small(x, x.next())) return false;
     return x.replace('l');
 }

@@ -149,11 +149,11 @@ int MerWrCh(LrcContext* context, BlockObject* block, uint8_t* map, char* text, i
         const CharBoxRecord& left = block->boxes[partner];
         const int width = box.x1 - left.x0;
         bool allowed = !left.deleted;
-        if (allowed && 4 * width >= 5 * H) {
+        if (allowed && width >= 5 * H / 4) {
             const bool sameComponent = left.label == box.label && width < 2 * std::min(left.h, box.h);
             allowed = (line.cyrillic && width < 2 * H) || sameComponent;
         }
-        if (allowed && 3 * width > 5 * H && !(line.cyrillic && width < 2 * H)) allowed = false;
+        if (allowed && 3 * width > 5 * H) allowed = false;
         if (allowed) {
             readJoined(line, left, box, "MerWrCh", previous);
             judge(line, left, box, previous);
@@ -169,8 +169,8 @@ int MerWrCh(LrcContext* context, BlockObject* block, uint8_t* map, char* text, i
             const int width = right.x1 - box.x0;
             bool allowed = gap <= 2;
             if (!allowed) {
-                const bool strokeRight = TXT_IsStrokeLike(static_cast<unsigned char>(right.code[0])) && 4 * width < 5 * H;
-                const bool cyrOneLike = line.cyrillic && TXT_IsOneLike(static_cast<unsigned char>(box.code[0])) && 4 * gap < H;
+                const bool strokeRight = TXT_IsStrokeLike(static_cast<unsigned char>(right.code[0])) && width < 5 * H / 4;
+                const bool cyrOneLike = line.cyrillic && TXT_IsOneLike(static_cast<unsigned char>(box.code[0])) && gap < H / 4;
                 allowed = strokeRight || cyrOneLike || (line.cyrillic && width <= std::min(box.h, right.h));
             }
             if (allowed) {

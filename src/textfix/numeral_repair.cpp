@@ -60,17 +60,17 @@ bool idCardSigns(Place& x) {
     if (!x.idMode) return false;
     for (const Mapping& m : kIdCardHalfWidth)
         if (x.is(m.from)) return x.set(m.to);
-    if (x.is("十") && 5 * x.h < 4 * x.H) return x.set("+");
+    if (x.is("十") && x.h < 4 * x.H / 5) return x.set("+");
     if (x.is("入") && x.h < x.w - 1) return x.set("八");
     if (x.is("二") && x.h > 2 * x.w) return x.set(":");
-    if (x.is("井") && 5 * x.h < 4 * x.H) return x.set("#");
+    if (x.is("井") && x.h < 4 * x.H / 5) return x.set("#");
     return false;
 }
 
 bool sidewaysStrokes(Place& x) {
     if (!x.swapped) return false;
     const bool lone = x.r[0] && !x.r[1];
-    if (lone && 8 * x.w >= 7 * x.H && TXT_IsOneLike(leadOf(x.r))) return x.set("一");
+    if (lone && x.w >= 7 * x.H / 8 && TXT_IsOneLike(leadOf(x.r))) return x.set("一");
     if (lone && TXT_IsZeroLike(leadOf(x.r)) && 3 * x.w <= x.H && 3 * x.h <= x.H) return x.set("。");
     return false;
 }
@@ -95,32 +95,32 @@ bool yuanAndYue(Place& x) {
 
 bool blackSquare(Place& x) {
     if (!x.is("■")) return false;
-    if (x.w >= x.W && 2 * x.h < x.H) return x.set("一");
-    if (3 * x.w <= x.W && 5 * x.h >= 4 * x.H) return x.set("1");
+    if (x.w >= x.W && x.h < x.H / 2) return x.set("一");
+    if (3 * x.w <= x.W && x.h >= 4 * x.H / 5) return x.set("1");
     return false;
 }
 
 bool dashes(Place& x) {
     if (!(x.is("一") || x.is("—"))) return false;
-    if (6 * x.w >= 5 * x.W && 6 * x.h >= 5 * x.H) return x.set("■");
+    if (x.w >= 5 * x.W / 6 && x.h >= 5 * x.H / 6) return x.set("■");
     if (x.w >= std::max(4 * x.W / 3, 3 * x.H / 2)) return x.set("—");
     if (3 * x.w > 2 * x.H) return x.set("一");
     if (2 * x.w > 3 * x.h) return x.set("-");
-    if (2 * x.h >= x.H) return x.set("l");
+    if (x.h >= x.H / 2) return x.set("l");
     return x.set(".");
 }
 
 bool smallMarks(Place& x) {
     if (x.swapped) {
-        if (x.is("口") && 2 * x.w < x.H && 2 * x.h < x.H) return x.set("。");
+        if (x.is("口") && x.w < x.H / 2 && x.h < x.H / 2) return x.set("。");
         if (x.is("’")) x.set("，");  // the later rules still apply
-    } else if (x.is("，") && 3 * x.above < 2 * x.below) {
+    } else if (x.is("，") && x.above < 2 * x.below / 3) {
         return x.set("’");
     }
-    if (x.is("’") && 3 * x.above >= 2 * x.below) return x.set("，");
+    if (x.is("’") && x.above >= 2 * x.below / 3) return x.set("，");
     if (x.is("·") && x.above > 2 * x.below) return x.set(".");
-    if (x.is("。") && 3 * x.h >= 2 * x.H) return x.set(x.h < x.H ? "o" : "0");
-    if (x.is("口") && 2 * x.w < x.H && 2 * x.h < x.H) return x.set("。");
+    if (x.is("。") && x.h >= 2 * x.H / 3) return x.set(x.h < x.H ? "o" : "0");
+    if (x.is("口") && x.w < x.H / 2 && x.h < x.H / 2) return x.set("。");
     return false;
 }
 
@@ -144,13 +144,13 @@ bool bottomNear(const CharBoxRecord* box, int y1, int H) {
 
 bool doubleSlash(Place& x, const Neighbours& nb) {
     if (x.idMode || !x.is("//")) return false;
-    if (bottomNear(nb.prev, x.y1, x.H) || bottomNear(nb.next, x.y1, x.H) || 2 * x.h >= x.H) return false;
+    if (bottomNear(nb.prev, x.y1, x.H) || bottomNear(nb.next, x.y1, x.H) || x.h >= x.H / 2) return false;
     return x.set("\"");
 }
 
 bool tallDot(Place& x) {
     if (x.swapped || !(x.is(",") || x.is("."))) return false;
-    if (4 * x.h <= 3 * x.H || 2 * x.h < 5 * x.w) return false;
+    if (4 * x.h <= 3 * x.H || x.h < 5 * x.w / 2) return false;
     return x.set("l");
 }
 
@@ -187,20 +187,20 @@ bool fullWidthMarks(Place& x, const Neighbours& nb) {
     for (const Mapping& m : kFullWidth)
         if (x.is(m.from)) return x.set(m.to);
     if (x.is("'") && !x.swapped) return x.set("’");
-    if (x.is(",") && 2 * x.below < x.H) return x.set("，");
-    if (x.is("9") && 3 * x.above > 2 * x.H && 4 * x.below < x.H && 2 * x.h < x.H) return x.set("，");
-    if (x.is(".") && 2 * x.h < x.H && middleRunsOfTwo(x.block, x.x0, x.x1) >= 2) return x.set("。");
+    if (x.is(",") && x.below < x.H / 2) return x.set("，");
+    if (x.is("9") && 3 * x.above > 2 * x.H && x.below < x.H / 4 && x.h < x.H / 2) return x.set("，");
+    if (x.is(".") && x.h < x.H / 2 && middleRunsOfTwo(x.block, x.x0, x.x1) >= 2) return x.set("。");
     return false;
 }
 
 bool zeroLikes(Place& x, const Neighbours& nb, bool& leave) {
     if (!TXT_IsZeroLike(leadOf(x.r)) || x.r[1]) return false;
-    if (100 * x.w >= 95 * x.H && 100 * x.h >= 95 * x.H) return x.set("O");
-    if (4 * x.h >= 3 * x.H) {
+    if (x.w >= 95 * x.H / 100 && x.h >= 95 * x.H / 100) return x.set("O");
+    if (x.h >= 3 * x.H / 4) {
         const bool afterDigit = nb.prev && TXT_IsDigitLike(leadOf(nb.prev->code));
-        if (afterDigit || x.swapped || 3 * x.h >= 4 * x.w) return x.set("0");
+        if (afterDigit || x.swapped || x.h >= 4 * x.w / 3) return x.set("0");
     }
-    if (2 * x.h >= x.H || 2 * x.w >= x.H) {
+    if (x.h >= x.H / 2 || x.w >= x.H / 2) {
         const bool apart = isChineseBox(nb.prev) && x.y0 > nb.prev->y0 + x.h && nb.next && nb.next->x0 > x.x1 + 2 * x.w;
         if (!apart) {
             leave = true;
@@ -217,7 +217,7 @@ bool lowMarks(Place& x, const Neighbours& nb) {
     if (!low) return false;
     if (x.is("\\") || x.is(")")) return x.set("、");
     if (!(x.is("a") || x.is("D") || x.is("Q") || x.is("e") || x.is("c"))) return false;
-    if (nb.prev && 3 * (x.y0 - nb.prev->y0) < x.H) return false;
+    if (nb.prev && x.y0 - nb.prev->y0 < x.H / 3) return false;
     const int prevGap = nb.prev ? x.x0 - nb.prev->x1 : 0;
     const int nextGap = nb.next ? nb.next->x0 - x.x1 : 0;
     if (nb.next && nextGap <= prevGap && nextGap <= x.w) return false;
@@ -235,14 +235,14 @@ bool flatStrokes(Place& x, const Neighbours& nb) {
     const int c = leadOf(x.r);
     if (TXT_IsOneLike(c) || x.is("-")) {
         const bool flat = (2 * x.h <= x.H && x.w >= std::max(x.H, 8 * x.W / 9)) ||
-                          (!x.idMode && 4 * x.w >= 3 * x.W && 2 * x.h < x.w);
+                          (!x.idMode && x.w >= 3 * x.W / 4 && x.h < x.w / 2);
         if (flat) {
             const bool underline = nb.prev && 4 * nb.prev->h > 3 * x.H && nb.next &&
                                    std::abs(nb.prev->y1 - x.y1) <= 2 && std::abs(nb.next->y1 - x.y1) <= 2;
             return x.set(underline ? "_" : "一");
         }
     }
-    if (x.is("I") && 4 * x.w >= 3 * x.h && 2 * x.h >= x.H && 3 * x.w > 2 * x.W)
+    if (x.is("I") && x.w >= 3 * x.h / 4 && x.h >= x.H / 2 && 3 * x.w > 2 * x.W)
         return x.set(4 * x.largestInk() <= 3 * x.h ? "二" : "工");
     return false;
 }
@@ -251,13 +251,13 @@ bool flatStrokes(Place& x, const Neighbours& nb) {
 int placedMarks(Place& x) {
     const int c = leadOf(x.r);
     const bool known = TXT_IsSmallPunct(c) || TXT_IsOneLike(c) || x.is("/");
-    if (!known && !(2 * x.h < x.H && x.w > 4 * x.h)) return 0;
+    if (!known && !(x.h < x.H / 2 && x.w > 4 * x.h)) return 0;
     if (3 * x.h <= x.H && 8 * x.above <= x.H && 3 * x.below > x.H) {
         if (!x.swapped) return x.set("'");
         if (!x.is(".") && x.h > x.w + 1) return x.set(",");
     }
     if (3 * x.h <= x.H && x.w >= 2 * x.h && !x.swapped) {
-        if (4 * x.w >= 5 * x.H) return x.set("—");
+        if (x.w >= 5 * x.H / 4) return x.set("—");
         if (5 * x.w <= 4 * x.H) return x.set("-");
         return x.set("一");
     }
@@ -285,7 +285,7 @@ int LSP_FixPunctChar(char* reading, int x0, int y0, int x1, int y1, int bandTop,
     Place x(reading, x0, y0, x1, y1, bandTop, bandBottom, *block);
     if (idCardSigns(x) || sidewaysStrokes(x) || uprightStroke(x) || yuanAndYue(x) || blackSquare(x) || dashes(x))
         return 1;
-    if (2 * x.w >= x.H) return 0;
+    if (x.w >= x.H / 2) return 0;
     return smallMarks(x) ? 1 : 0;
 }
 
@@ -388,7 +388,7 @@ Around around(BlockObject& block, int i) {
 void dashBetweenChinese(Around& a) {
     if (!sameCode(a.c.code2, "--") || !isChineseBox(a.p) || !isChineseBox(a.n)) return;
     const int ph = a.p->h;
-    if (4 * a.c.w >= 5 * ph) return;
+    if (a.c.w >= 5 * ph / 4) return;
     if (4 * (a.c.y0 - a.p->y0) > ph && 4 * (a.p->y1 - a.c.y1) > ph) setCode(a.c.code2, "一");
 }
 
@@ -406,10 +406,10 @@ void exclamation(BlockObject& b, Around& a) {
     CharBoxRecord& c = a.c;
     const int ch = leadOf(c.code2);
     const bool shape = (isOneByte(c.code2) && (TXT_IsOneLike(ch) || ch == 'i' || ch == ':')) ||
-                       (sameCode(c.code2, "t") && 3 * c.w < c.h) ||
+                       (sameCode(c.code2, "t") && c.w < c.h / 3) ||
                        (sameCode(c.code2, "：") && 5 * middleInk(b, c) > 3 * b.charHeight);
     if (!shape || c.passMark != 0 || c.h <= 2 * c.w || 4 * middleInk(b, c) <= 3 * c.h) return;
-    const bool apart = !a.p || a.p->y1 < c.y1 - c.w || middleRuns(b, *a.p) == 2;
+    const bool apart = !a.p || a.p->y1 > c.y1 + c.w || middleRuns(b, *a.p) == 2;
     if (!apart) return;
     if (BLK_HasInkBelow(&b, c.x0, c.y0, c.x1, c.y1, ch) == 1) setCode(c.code2, "！");
 }
@@ -437,7 +437,7 @@ void oneByteMarks(BlockObject& b, Around& a) {
         if (sameCode(c.cands.codes[1], "\\")) setCode(c.code2, "、");
         else if (c.h > c.w) setCode(c.code2, "，");
     }
-    const bool raised = a.p && a.n && 3 * (a.p->y1 - c.y1) > H && 3 * (a.n->y1 - c.y1) > H && 2 * c.h < H &&
+    const bool raised = a.p && a.n && 3 * (a.p->y1 - c.y1) > H && 3 * (a.n->y1 - c.y1) > H && c.h < H / 2 &&
                         c.h > c.w + 1;
     if (!raised) return;
     if (hasCandidate(c.cands, "(")) setCode(c.code2, "‘");
@@ -471,9 +471,11 @@ void letterCase(BlockObject& b, Around& a) {
     if (b.idCardMode || !isOneByte(c.code2) || sameCode(c.code2, "0")) return;
     const int ch = leadOf(c.code2);
     if (TXT_IsLetterP(static_cast<unsigned char>(ch)) && a.p && a.n) {
-        const CharBoxRecord* partner = isAlnumReading(a.p->code2) && !TXT_IsLetterP(leadOf(a.p->code2)) ? a.p : nullptr;
-        if (!partner && isAlnumReading(a.n->code2) && !TXT_IsLetterP(leadOf(a.n->code2))) partner = a.n;
-        if (partner && level(partner, c, 3)) c.code2[0] = static_cast<char>(TXT_DropDescender(static_cast<unsigned char>(ch)));
+        auto levelPartner = [&](const CharBoxRecord* box) {
+            return isAlnumReading(box->code2) && !TXT_IsLetterP(leadOf(box->code2)) && level(box, c, 3);
+        };
+        if (levelPartner(a.p) || levelPartner(a.n))
+            c.code2[0] = static_cast<char>(TXT_DropDescender(static_cast<unsigned char>(ch)));
         return;
     }
     if (!(TXT_IsCaseAlike(static_cast<unsigned char>(ch)) || ch == 'l')) return;
@@ -485,12 +487,12 @@ void letterCase(BlockObject& b, Around& a) {
     if (p && isLatinBox(p) && !isAlnumReading(p->code2) && ch != 'l' && n && isAlnumReading(n->code2) &&
         8 * (n->y0 - c.y0) > H)
         return capitalise();
-    if (p && isChineseBox(p) && 4 * (c.y0 - p->y0) < p->h) {
+    if (p && isChineseBox(p) && c.y0 - p->y0 < p->h / 4) {
         if (!(n && TXT_IsDistinctLower(leadOf(n->code2)))) return capitalise();
         return;
     }
     if (n && TXT_IsDistinctUpper(leadOf(n->code2)) && c.h >= n->h - 2 && level(n, c, 2)) return capitalise();
-    if (n && isChineseBox(n) && 4 * (c.y0 - n->y0) < n->h && !(p && TXT_IsDistinctLower(leadOf(p->code2))))
+    if (n && isChineseBox(n) && c.y0 - n->y0 < n->h / 4 && !(p && TXT_IsDistinctLower(leadOf(p->code2))))
         capitalise();
 }
 

@@ -577,6 +577,16 @@ void writeCompanyBox(BlockObject& block, int box, const CharBoxRecord& first, co
     setReading(out.code, &out.score, code, kCompanyWordScore);
 }
 
+// The two output boxes before box k read as Chinese characters.
+bool followsHanziPair(const BlockObject& block, int k) {
+    return k > 1 && lead(block.boxes[k - 1].code2) >= kChineseLead && lead(block.boxes[k - 2].code2) >= kChineseLead;
+}
+
+// Height, top and bottom within 3 pixels of the other box.
+bool agreesWith(const CharBoxRecord& c, const CharBoxRecord& other) {
+    return std::abs(c.h - other.h) <= 3 && std::abs(c.y0 - other.y0) <= 3 && std::abs(c.y1 - other.y1) <= 3;
+}
+
 }  // namespace
 
 int LSP_CheckWideGap(const BlockObject* block) {
@@ -609,14 +619,16 @@ int LSP_CheckWideGap(const BlockObject* block) {
 int LSP_TestPrevHanziPair(const BlockObject* block, int cell, int* flag, int k) {
     if (!flag) return 1;
     *flag = 0;
-    if (!block || cell < 0 || cell >= kCellCapacity || k <= 1 || k > kBoxCapacity) return 1;
-    const CharBoxRecord& prev = block->boxes[k - 1];
-    if (lead(prev.code2) < kChineseLead || lead(block->boxes[k - 2].code2) < kChineseLead) return 1;
+    if (!block || cell < 0 || cell >= kCellCapacity || k < 0 || k > kBoxCapacity) return 1;
     const CharBoxRecord& c = block->cells[cell];
     const int H = block->charHeight;
-    if (c.w > H && c.h >= H) return 1;
-    const bool agrees = std::abs(c.h - prev.h) <= 3 && std::abs(c.y0 - prev.y0) <= 3 && std::abs(c.y1 - prev.y1) <= 3;
-    if (agrees && c.w > 2 * H / 3) return 1;
+    // After two Chinese characters a cell of their size is one more of them.
+    if (followsHanziPair(*block, k)) {
+        const CharBoxRecord& prev = block->boxes[k - 1];
+        if (c.w > H && c.h >= H) return 1;
+        if (agreesWith(c, prev) && c.w > 2 * H / 3) return 1;
+    }
+    if (c.w > H && c.h > H && c.gapLeft > 2 * H / 3 && c.gapRight > 2 * H / 3) return 1;
     // Two neighbouring columns that cross five strokes belong to one dense character.
     for (int x = std::max<int>(c.x0, 0); x < std::min<int>(c.x1, block->width - 1); ++x)
         if (block->colRuns[x] >= 5 && block->colRuns[x + 1] >= 5) return 1;
@@ -627,14 +639,14 @@ int LSP_TestPrevHanziPair(const BlockObject* block, int cell, int* flag, int k) 
 int LSP_TestPrevHanziPair2(const BlockObject* block, int rawBox, int* flag, int k) {
     if (!flag) return 1;
     *flag = 0;
-    if (!block || rawBox < 0 || rawBox >= kCompCapacity || k <= 1 || k > kBoxCapacity) return 1;
-    const CharBoxRecord& prev = block->boxes[k - 1];
-    if (lead(prev.code2) < kChineseLead || lead(block->boxes[k - 2].code2) < kChineseLead) return 1;
+    if (!block || rawBox < 0 || rawBox >= kCompCapacity || k < 0 || k > kBoxCapacity) return 1;
     const CharBoxRecord& c = block->compBoxes[rawBox];
     const int H = block->charHeight;
-    if (c.w > H && c.h >= H) return 1;
-    const bool agrees = std::abs(c.h - prev.h) <= 3 && std::abs(c.y0 - prev.y0) <= 3 && std::abs(c.y1 - prev.y1) <= 3;
-    if (agrees && prev.score2 > 550 && c.w > 2 * H / 3) return 1;
+    if (followsHanziPair(*block, k)) {
+        const CharBoxRecord& prev = block->boxes[k - 1];
+        if (c.w > H && c.h >= H) return 1;
+        if (agreesWith(c, prev) && prev.score2 > 550 && c.w > 2 * H / 3) return 1;
+    }
     const bool farBefore = rawBox < 1 || c.x0 - block->compBoxes[rawBox - 1].x1 > 2 * H / 3;
     const bool farAfter = rawBox + 1 >= block->compCount || block->compBoxes[rawBox + 1].x0 - c.x1 > 2 * H / 3;
     if (farBefore && farAfter) return 1;

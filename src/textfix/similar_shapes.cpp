@@ -86,10 +86,10 @@ bool tBeforeChinese(Neighbourhood& x) {
     return true;
 }
 
-// A tall one-like whose candidates start with a bracket next to Chinese boxes.
+// A tall one-like (or "T") whose candidates start with a bracket next to Chinese boxes.
 bool bracketOneLike(Neighbourhood& x) {
-    const bool latinOrT = latin(&x.c) || reads(&x.c, "T");
-    if (!latinOrT || x.h() * 5 <= 4 * x.H || !TXT_IsOneLike(leadOf(x.c.code2))) return false;
+    const bool oneLikeOrT = TXT_IsOneLike(leadOf(x.c.code2)) || reads(&x.c, "T");
+    if (!latin(&x.c) || !oneLikeOrT || x.h() * 5 <= 4 * x.H) return false;
     const char* first = x.c.cands.codes[0];
     if (sameCode(first, ")") && chinese(x.p)) return setCode(x.c.code2, ")"), true;
     if (sameCode(first, "(") && chinese(x.n)) return setCode(x.c.code2, "("), true;
@@ -157,7 +157,7 @@ bool inSet(const char* code, const char* set) { return codeInSet(code, set); }
 void aNotRu(Neighbourhood& x) {
     if (!sameCode(x.c.code, "A") || !inSet(x.c.code2, "入人八")) return;
     if (x.n && chinese(x.n) && x.n->h <= x.h() + 2) return;
-    if (x.c.score2 >= x.c.score && 4 * x.w() >= 3 * x.h()) return;
+    if (x.c.score2 >= x.c.score && x.w() >= 3 * x.h() / 4) return;
     setReading(x.c, "A", x.c.score);
 }
 
@@ -180,7 +180,7 @@ bool digitContext(Neighbourhood& x) {
 }
 
 bool lowChineseBetweenLatin(Neighbourhood& x) {
-    if (4 * x.h() >= 3 * x.H || !chinese(&x.c) || !latin(x.p) || !latin(x.n)) return false;
+    if (x.h() >= 3 * x.H / 4 || !chinese(&x.c) || !latin(x.p) || !latin(x.n)) return false;
     if (9 * x.c.score <= 10 * x.c.score2) return false;
     takeFirstReading(x.c);
     return true;
@@ -196,7 +196,7 @@ bool confirmY(Neighbourhood& x) {
 constexpr char kChineseLookalikes[] = "丁吕八只卫已巳己日丁口乙尸巴入人";
 
 bool latinFirstReading(Neighbourhood& x) {
-    if (!isOneByte(x.c.code) || !x.p) return false;
+    if (x.c.code[0] == 0 || isTwoByte(x.c.code) || !x.p) return false;
     if (!(9 * x.c.score > 10 * x.c.score2 || sameCode(x.c.code, "Y"))) return false;
     const bool nextDoubtful = x.n && !alnum(x.n) && 4 * x.n->score <= 5 * x.n->score2;
     if (!nextDoubtful && chinese(x.p) && x.p->h > x.h() + 2) return takeFirstReading(x.c), true;
@@ -270,7 +270,7 @@ void twoByteFirstReading(Neighbourhood& x) {
     const bool nearHeight = (x.n && x.n->h - x.h() < 4) || (x.p && x.p->h - x.h() < 4);
     if (nearHeight || kou) {
         const bool exchange = preferFirst && x.c.score2 < 900 && !(sameCode(x.c.code2, "@") && x.c.score2 <= x.c.score) &&
-                              3 * x.w() < 4 * x.h() && isLatinBox(&x.c);
+                              x.w() < 4 * x.h() / 3 && isLatinBox(&x.c);
         if (exchange) return exchangeReadings(x.c);
         return confirmReReading(x.c);
     }

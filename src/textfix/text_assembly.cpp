@@ -44,33 +44,39 @@ BoxRect rectOf(const CharBoxRecord& box) { return {box.x0, box.y0, box.x1, box.y
 
 // ---- the word reading ----
 
-// Writes working boxes from..to (inclusive) with a blank before a Latin box set apart.
+// Writes working boxes from..to (inclusive) with a blank where a box stands apart: a
+// Latin box among the runs, a box after a Latin one in a whole word (cutToThree).
 void writeWorking(const BlockObject& b, int from, int to, std::string& out, bool cutToThree) {
     for (int i = from; i <= to; ++i) {
         const CharBoxRecord& box = b.boxes[i];
-        if (i > from && isLatinBox(&b.boxes[i - 1]) && box.x0 - b.boxes[i - 1].x1 > b.wordGap) out += ' ';
+        if (i > from) {
+            const CharBoxRecord& before = b.boxes[i - 1];
+            const bool latin = isLatinBox(cutToThree ? &before : &box);
+            if (latin && box.x0 - before.x1 > b.wordGap) out += ' ';
+        }
         std::string code(box.code2, strnlen(box.code2, kCandCodeBytes));
         if (cutToThree && code.size() > 3) code.resize(3);
         out += code;
     }
 }
 
-// Writes final boxes from..to (inclusive): a blank where the line changes, round letters
-// among digits as zeros.
+// Writes final boxes from..to (inclusive): a blank where the line changes; with the run
+// rules (zerosAtEnds) none after a one-like close by, and round letters among digits as
+// zeros.
 void writeFinals(const BlockObject& b, int from, int to, std::string& out, bool zerosAtEnds) {
     const int H = b.charHeight;
     for (int f = from; f <= to; ++f) {
         const CharBoxRecord& box = b.outBoxes[f];
         if (f > from && box.wordIndex != b.outBoxes[f - 1].wordIndex) {
-            const bool afterOne = TXT_IsOneLike(leadOf(b.outBoxes[f - 1].code));
-            if (!afterOne || 2 * (box.x0 - b.outBoxes[f - 1].x1) >= H) out += ' ';
+            const bool afterOne = zerosAtEnds && TXT_IsOneLike(leadOf(b.outBoxes[f - 1].code));
+            if (!afterOne || box.x0 - b.outBoxes[f - 1].x1 >= H / 2) out += ' ';
         }
         std::string code(box.code, strnlen(box.code, kBoxCodeBytes));
         if (zerosAtEnds && code == "o") {
             const bool atEnd = f == from || f == to;
             const bool byDigit = (f > from && TXT_IsDigit(leadOf(b.outBoxes[f - 1].code))) ||
                                  (f < to && TXT_IsDigit(leadOf(b.outBoxes[f + 1].code)));
-            if ((atEnd || byDigit) && 4 * box.w < 3 * box.h) code = "0";
+            if ((atEnd || byDigit) && box.w < 3 * box.h / 4) code = "0";
         } else if (zerosAtEnds && code == "oo") {
             const bool nextLevel = f == to || b.outBoxes[f + 1].h <= box.h + 2;
             if (nextLevel) code = "00";
@@ -119,7 +125,7 @@ bool joinsRun(const BlockObject& b, int first, int end, const CharBoxRecord& fb,
     }
     if (!(TXT_IsAlnum(static_cast<unsigned char>(c)) || TXT_IsNumberPunct(static_cast<unsigned char>(c)))) return false;
     if (fb.score < kConfidentFinal) return false;
-    if (isOneByte(fb.code) && 3 * fb.w >= 4 * b.charWidth) return false;
+    if (isOneByte(fb.code) && fb.w >= 4 * b.charWidth / 3) return false;
     return !runEmpty || !BLK_IsRectInCjkBox(rect, b.boxes, &b);
 }
 
@@ -200,8 +206,8 @@ int finalMean(const BlockObject& b, const RunSpan& span) {
 // Trailing boxes lower than H/2: one of the working span, up to two of the final span.
 void trimLowEnds(const BlockObject& b, RunSpan& span) {
     const int H = b.charHeight;
-    if (span.workLast > span.workFirst && 2 * b.boxes[span.workLast].h < H) --span.workLast;
-    for (int k = 0; k < 2 && span.finalLast > span.finalFirst && 2 * b.outBoxes[span.finalLast].h < H; ++k)
+    if (span.workLast > span.workFirst && b.boxes[span.workLast].h < H / 2) --span.workLast;
+    for (int k = 0; k < 2 && span.finalLast > span.finalFirst && b.outBoxes[span.finalLast].h < H / 2; ++k)
         --span.finalLast;
 }
 
@@ -270,7 +276,7 @@ int chooseWhole(BlockObject& b, int first, int end, const std::vector<int>& fina
     const CharBoxRecord& lastFinal = b.outBoxes[span.finalLast];
     const CharBoxRecord& lastWork = b.boxes[end - 1];
     std::string mark;
-    if (2 * lastFinal.h < H && lastFinal.x0 == lastWork.x0 && endsWithOneOf(lastWork.code2, "、。，")) {
+    if (lastFinal.h < H / 2 && lastFinal.x0 == lastWork.x0 && endsWithOneOf(lastWork.code2, "、。，")) {
         mark = lastWork.code2;
         if (span.finalLast > span.finalFirst) --span.finalLast;
         if (span.workLast > span.workFirst) --span.workLast;
@@ -310,7 +316,7 @@ bool wantsSpace(const Assembly& a, int first, int end, int G) {
     if (first == 0 || a.pos == 0) return false;
     if (a.prevGap > G) {
         const int afterFirst = first + 1 < b.boxCount ? b.boxes[first + 1].x0 - b.boxes[first].x1 : 0;
-        if (4 * afterFirst >= 3 * a.prevGap && afterFirst >= G) return false;
+        if (afterFirst >= 3 * a.prevGap / 4 && afterFirst >= G) return false;
         if (a.prevEndedTwoByte && first + 1 < b.boxCount && isLatinBox(&b.boxes[first + 1])) return false;
         return true;
     }

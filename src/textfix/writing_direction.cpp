@@ -113,6 +113,7 @@ FirstPass readPresentDirection(LrcContext& context, BlockObject& block, OcrOptio
         const CharBoxRecord& cell = block.cells[k];
         CharBoxRecord& box = block.boxes[k];
         copyRectangle(box, cell);
+        if (cell.w >= H / 2) ++pass.wide;
         if (!fullSizeCell(cell, H)) continue;
         if (box.score2 == 0) {
             BLK_RecognizeBoxEx(&context, box.code2, &box.score2, block.image, box.x0, box.y0, box.x1, box.y1, -1, -1,
@@ -121,7 +122,6 @@ FirstPass readPresentDirection(LrcContext& context, BlockObject& block, OcrOptio
             if (!LSP_CheckPunctBox(box.code2, box.w, box.h, H, block.latinPassSwitch)) box.code2[0] = 0;
         }
         if (goodReading(box.code2, box.score2, block.language, 0x80)) ++pass.good;
-        if (cell.w >= H / 2) ++pass.wide;
         if (pass.good >= 2 && pass.good >= need) {
             options.orientCheck1 = 1;
             break;
@@ -242,9 +242,12 @@ AlphaTally tallyBoxes(const LrcContext* context, const BlockObject& block, bool 
         if (score >= kConfidentFirstScore) tally.confidentBytes += int(strnlen(box.code, kBoxCodeBytes));
         if ((score < kWeakScore && box.h > H && box.w > 3 * H / 4) || (score == 0 && box.h > H / 2)) ++tally.doubtful;
         const bool confident = score >= kConfidentFirstScore || (capitals && score >= kConfidentCapitalsScore);
-        if (confident) {
-            if (isTallLatin(block, box)) tally.tallLatin = true;
-            if ((box.passMark || box.w >= H / 2) && box.h > 2 * H / 3) ++tally.tall;
+        // A marked or half-wide confident box above 2H/3 counts as a tall Latin box as
+        // well as one that passes the full size and ink test; either settles the verdict.
+        const bool markedTall = (box.passMark || box.w >= H / 2) && box.h > 2 * H / 3;
+        if (confident && (isTallLatin(block, box) || markedTall)) {
+            tally.tallLatin = true;
+            ++tally.tall;
         }
         if (retry) {
             if (score < kDoubtScore && box.h > 4 * block.height / 5 && box.w > H) ++tally.secondDoubt;

@@ -5,9 +5,14 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "base/digit_counts.h"
+#include "base/integer_math.h"
+#include "base/label_repairs.h"
+#include "base/strings.h"
 #include "base/text_string.h"
-#include "base/text_utils.h"
+#include "base/text_trims.h"
 #include "gbk.h"
+#include "image/projections.h"
 
 using namespace qx;
 

@@ -1,4 +1,5 @@
 #include "g2b/local_threshold.h"
+#include "g2b/gradient_split.h"
 
 #include <gtest/gtest.h>
 

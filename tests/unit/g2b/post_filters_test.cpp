@@ -1,4 +1,5 @@
 #include "g2b/post_filters.h"
+#include "g2b/rule_removal.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "card/border_search.h"
+#include "card/rect_resample.h"
+#include "card/search_matrix.h"
 #include "drawn_card.h"
 #include "qxbcr.h"
 

@@ -81,6 +81,32 @@ TEST(NumeralRepair, MarksByTheirPlaceAndIdentityCardHalfWidth) {
     EXPECT_EQ(std::string(reading), "/");
 }
 
+// The fractions of the reference height and of the band are whole-pixel integer
+// divisions: with H = 31, 4H/5 is 24, so a "十" 24 high is no plus sign.
+TEST(NumeralRepair, HeightFractionsAreIntegerDivisions) {
+    Block b(40, 40, 31);
+    b->idCardMode = 1;
+    struct Case {
+        int height;
+        std::u8string_view expected;
+    };
+    for (const Case& c : {Case{23, u8"+"}, Case{24, u8"十"}}) {
+        char reading[4] = {};
+        std::strcpy(reading, u8"十"_gbk.c_str());
+        LSP_FixPunctChar(reading, 0, 0, 9, c.height - 1, 0, 39, b.block.get());
+        EXPECT_EQ(std::string(reading), qxtest::gbk(c.expected)) << "height " << c.height;
+    }
+    // Below the comma 4 rows, so 2 x below / 3 is 2: a comma 1 row under the band top is
+    // raised, one 2 rows under it is not.
+    b->idCardMode = 0;
+    for (const Case& c : {Case{1, u8"’"}, Case{2, u8"，"}}) {
+        char reading[4] = {};
+        std::strcpy(reading, u8"，"_gbk.c_str());
+        LSP_FixPunctChar(reading, 10, c.height, 14, 25, 0, 29, b.block.get());
+        EXPECT_EQ(std::string(reading), qxtest::gbk(c.expected)) << "above " << c.height;
+    }
+}
+
 TEST(NumeralRepair, LatinRunBetweenChineseBecomesDigits) {
     Block b(120, 30, 30);
     b.add(u8"中"_gbk, 900, u8"中"_gbk, 900, 0, 0, 29, 29);

@@ -79,6 +79,44 @@ TEST(ReadingChoice, ChineseNeighboursKeepAChineseReading) {
     EXPECT_EQ(readingOf(drawn.block().boxes[1]), gbk(u8"口"));
 }
 
+// A doubtful cell is read again as one character unless it is a dense character: two
+// neighbouring columns through five strokes, or, after two Chinese characters, a cell of
+// their full size. A digit after a digit is read again like any other sparse cell.
+TEST(ReadingChoice, SparseDoubtfulCellsAreReadAgainWhateverStandsBefore) {
+    std::vector<std::string> rows(30, std::string(120, '.'));
+    for (int y = 2; y < 28; ++y) rows[y][8] = rows[y][9] = '#';  // a "1": one stroke a column
+    for (int bar : {2, 7, 12, 17, 22})                            // five bars: a dense character
+        for (int x = 40; x < 58; ++x) rows[bar][x] = rows[bar + 1][x] = '#';
+    for (int x = 80; x < 112; x += 4)                             // a full-size cell of stems
+        for (int y = 0; y < 30; ++y) rows[y][x] = '#';
+    struct Case {
+        std::string before1, before2;  // readings of the two boxes before; "" none
+        int x0, x1;
+        int expected;
+    };
+    const Case cases[] = {
+        {"8", "4", 4, 14, 1},                          // a digit after digits
+        {"", "", 4, 14, 1},                            // the first cell of the line
+        {gbk(u8"街"), gbk(u8"号"), 4, 14, 1},           // a narrow cell after Chinese characters
+        {"8", "4", 38, 59, 0},                         // dense whatever stands before
+        {gbk(u8"街"), gbk(u8"号"), 78, 113, 0},         // full size after Chinese characters
+    };
+    for (const Case& c : cases) {
+        mergetest::DrawnBlock drawn(rows, 30);
+        qx::BlockObject& b = drawn.block();
+        int k = 0;
+        for (const std::string& code : {c.before1, c.before2})
+            if (!code.empty()) reread(drawn.addBox(0, 0, 0, 0, "", 0, k++), code, 900);
+        b.cellCount = 1;
+        qx::CharBoxRecord& cell = b.cells[0];
+        cell.x0 = int16_t(c.x0), cell.x1 = int16_t(c.x1), cell.y0 = 0, cell.y1 = 29;
+        cell.w = int16_t(c.x1 - c.x0 + 1), cell.h = 30;
+        int flag = -1;
+        EXPECT_EQ(qx::LSP_TestPrevHanziPair(&b, 0, &flag, k), 1);
+        EXPECT_EQ(flag, c.expected) << "cell " << c.x0 << " after " << k << " boxes";
+    }
+}
+
 // A telephone label, its colon and digits, with the first recognition's final boxes and
 // the saved text mapped onto them.
 void telephoneLine(qx::BlockObject& b, const std::string& digits) {

@@ -1,7 +1,7 @@
 // The orientation test looks at the inner part of the page (an eighth is left off each
 // side), trims dark borders and blank margins off its profiles, and compares the
 // variances of what is left.
-#include "g2b/orientation_test.h"
+#include "g2b/page_orientation.h"
 
 #include <algorithm>
 #include <bit>

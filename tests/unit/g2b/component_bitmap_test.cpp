@@ -1,32 +1,19 @@
-// The handle-block preparation, the component-list bitmap and the trivial entries.
-#include "pipeline/image_checks_extra.h"
+// The component-list bitmap.
+#include "g2b/component_bitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/engine_records.h"
 #include "g2b/components.h"
 #include "image/bmp_file.h"
 #include "image/image_record.h"
 
 namespace {
-
-TEST(CallerBlock, NullAsksForTheBlockSizeAndABlockGetsItsContext) {
-    EXPECT_EQ(qx::prepareCallerBlock(nullptr), 4100);
-
-    const auto block = std::make_unique<EngineHandle>();
-    EXPECT_EQ(qx::prepareCallerBlock(block.get()), 1);
-    // The error block lies in the storage right after the context.
-    EXPECT_EQ(block->context.errors, &block->errorStorage.block);
-    EXPECT_EQ(block->engine, nullptr);
-    EXPECT_EQ(block->owner, 0);
-}
 
 // An L of three points and a lone point; one point lies outside the 8 x 4 picture.
 TEST(ComponentBitmap, PaintsEveryPointAndSkipsThoseOutside) {
@@ -70,13 +57,6 @@ TEST(ComponentBitmap, RefusesMissingArgumentsAndEmptySizes) {
     EXPECT_EQ(qx::writeComponentsBmp(&list, 8, 4, nullptr), 0);
     EXPECT_EQ(qx::writeComponentsBmp(&list, 0, 4, path.c_str()), 0);
     EXPECT_EQ(qx::writeComponentsBmp(&list, 8, -1, path.c_str()), 0);
-}
-
-TEST(TrivialEntries, StubsGiveZeroAndTheTestSeesAnyNonZeroValue) {
-    EXPECT_EQ(qx::reservedImageRoutine(), 0);
-    EXPECT_EQ(qx::reservedCardRoutine(), 0);
-    EXPECT_FALSE(qx::isNonZero(0));
-    for (int v : {1, -1, 0x7fffffff, -0x7fffffff - 1}) EXPECT_TRUE(qx::isNonZero(v)) << v;
 }
 
 }  // namespace

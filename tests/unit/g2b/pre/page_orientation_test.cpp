@@ -1,7 +1,7 @@
 // The orientation test on drawn pages of text lines, level and turned.
 #include <gtest/gtest.h>
 
-#include "g2b/orientation_test.h"
+#include "g2b/page_orientation.h"
 #include "image/image_rotate.h"
 #include "pages.h"
 

@@ -1,8 +1,6 @@
-// Handle-block preparation, the component-list bitmap and the trivial entries beside
-// the single image operations.
-#include "pipeline/image_checks_extra.h"
+// Writing the points of a component list as a packed bitmap.
+#include "g2b/component_bitmap.h"
 
-#include "engine/engine_records.h"
 #include "g2b/components.h"
 #include "image/bmp_file.h"
 #include "image/image_record.h"
@@ -22,12 +20,6 @@ void paintComponent(TMastImage& image, const ComponentEntry& entry) {
 
 }  // namespace
 
-int prepareCallerBlock(EngineHandle* block) {
-    if (!block) return QX_HANDLE_BLOCK_SIZE;
-    ENG_InitContext(&block->context);
-    return 1;
-}
-
 int writeComponentsBmp(const ComponentList* list, int width, int height, const char* path) {
     if (!list || !path || width < 1 || height < 1) return 0;
     TMastImage* created = nullptr;
@@ -36,11 +28,5 @@ int writeComponentsBmp(const ComponentList* list, int width, int height, const c
     for (const ComponentEntry& entry : list->entries) paintComponent(*image, entry);
     return BMP_WriteFile(image.get(), path);
 }
-
-int reservedImageRoutine() { return 0; }
-
-int reservedCardRoutine() { return 0; }
-
-bool isNonZero(int value) { return value != 0; }
 
 }  // namespace qx

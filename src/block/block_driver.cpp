@@ -169,7 +169,9 @@ private:
         SEG_FreeComponents(components_);
         components_ = BLK_LabelAndClean(&b);
         const int minHeight = idCard_ ? kMinCleanHeightIdCard : kMinCleanHeight;
-        if (b.height < minHeight || !components_ || BLK_IsSpeckBlock(components_, b.compCount, b.height))
+        // Specks are small next to a character, not next to the block: the strokes of
+        // a Chinese character are small beside the block's full height.
+        if (b.height < minHeight || !components_ || BLK_IsSpeckBlock(components_, b.compCount, b.charHeight))
             return Flow::Store;
         if (!BLK_ColumnProfiles(&b) || !BLK_PrepareBlock(&b)) {
             status_ = 0;

@@ -211,10 +211,15 @@ void tallyLeaf(const LytBlock& node, KeywordTally& tally, DictionaryRecord* dict
 // Keyword ratio of a tally: 10 x classed leaves / leaves.
 int ratioOf(const KeywordTally& t) { return t.leaves > 0 ? 10 * t.classedLeaves / t.leaves : 0; }
 
-DictionaryRecord* tallyDictionary(const LrcContext* context) {
-    return context && context->resources ? context->resources->mainDictionary : nullptr;
-}
 int languageOf(const LrcContext* context) { return context && context->options ? context->options->language : 1; }
+
+// The tally looks double-byte text up by pairs of characters, which only the Chinese word
+// list holds; other languages use the language's own dictionary.
+DictionaryRecord* tallyDictionary(const LrcContext* context) {
+    if (!context || !context->resources) return nullptr;
+    return isDoubleByteKind(languageOf(context)) ? context->resources->defaultDictionary
+                                                 : context->resources->mainDictionary;
+}
 
 }  // namespace
 

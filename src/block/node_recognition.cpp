@@ -675,7 +675,7 @@ int BLK_TestLineLayout(const BlockObject* block) {
     return plain <= 2 * n / 3 ? 1 : 0;
 }
 
-int BLK_IsSpeckBlock(const ComponentList* components, int n, int height) {
+int BLK_IsSpeckBlock(const ComponentList* components, int n, int charHeight) {
     constexpr int kWideComponent = 400;
     constexpr int kTallCap = 15;
     constexpr int kTallCountCap = 4;
@@ -689,9 +689,9 @@ int BLK_IsSpeckBlock(const ComponentList* components, int n, int height) {
         const int w = c.x1 - c.x0;
         const int b = c.y1 - c.y0;
         if (!c.removed && w > kWideComponent) return 1;
-        const bool wide = w > height / 3;
-        if (w < height / 3 && b < height / 3) ++small;
-        if (b > std::min(height / 2, kTallCap)) tall += wide ? 2 : 1;
+        const bool wide = w > charHeight / 3;
+        if (w < charHeight / 3 && b < charHeight / 3) ++small;
+        if (b > std::min(charHeight / 2, kTallCap)) tall += wide ? 2 : 1;
         if (tall > tallLimit) return 0;
     }
     return small >= 3 * n / 4 ? 1 : 0;

@@ -53,9 +53,9 @@ int BLK_ResetRecogState(LrcContext* context, int freeLines);
 // 1 when the block's first cells look like one plain text line, 0 when they look like
 // stacked or broken lines.
 int BLK_TestLineLayout(const BlockObject* block);
-// 1 when the first n components of the list are nearly all specks for a block of the
-// given height (also for n < 1), 0 when tall components show real text.
-int BLK_IsSpeckBlock(const ComponentList* components, int n, int height);
+// 1 when the first n components of the list are nearly all specks next to characters of
+// the given height (also for n < 1), 0 when tall components show real text.
+int BLK_IsSpeckBlock(const ComponentList* components, int n, int charHeight);
 
 // Copies the node's box of the page into a new byte image (with side margins when pad
 // is 1), saves the node's page box in the node and makes its box that of the image.

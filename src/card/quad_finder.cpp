@@ -152,7 +152,7 @@ bool insideText(const Outward& o, const CardLine& s) {
 
 int overshootOf(WorkSize size, const CardLine& neighbour, const CardLine& line, int axis, int end) {
     int d = 0;
-    CRD_CornerOvershoot(size, neighbour, line, axis, end, d, 23);
+    CRD_CornerOvershoot(size, neighbour, line, axis, end, d, kCornerDivisor);
     return d;
 }
 

@@ -13,8 +13,6 @@ namespace {
 // Corner tolerances of the overshoot test, in pixels.
 constexpr int kLeastCornerTolerance = 6;
 constexpr int kMostCornerTolerance = 10;
-// The divisor of the candidate's length that gives its corner tolerance.
-constexpr int kCornerDivisor = 23;
 // How far (pixels) a start position may lie inside its limit before the scan starts one
 // further out.
 constexpr int kStartSlack = 30;
@@ -61,7 +59,7 @@ struct SideOf {
     int cornerEnd() const { return outwardToStart ? 1 : 2; }
 };
 
-int extentAcross(const Rect16& r, bool vertical) { return vertical ? r.bottom - r.top : r.right - r.left; }
+int extentAlongSide(const Rect16& r, bool vertical) { return vertical ? r.bottom - r.top : r.right - r.left; }
 
 // The least length that counts as long.
 int floorLength(const SideOf& s, WorkSize size, const Rect16& bounds) {
@@ -310,7 +308,7 @@ int scan(SideSearch& search, CardSide side, const Rect16& bounds, ScanMode mode)
     const int floor = floorLength(s, size, bounds);
     const Rect16 r = CRD_SideBoundsRect(size, search.stats, sides);
     const Rect16 c = CRD_SideOverlapRect(size, sides);
-    if (isPresent(own) && kShortSideQuarters * own.length < extentAcross(r, s.vertical)) markAbsent(own);
+    if (isPresent(own) && kShortSideQuarters * own.length < extentAlongSide(r, s.vertical)) markAbsent(own);
 
     if (list.count == 0) return kNoPosition;
     const int start = research ? researchStart(s, size, list, researchLimit(s, size, r, c, own))

@@ -117,6 +117,10 @@ struct SideSearch {
     ScanResults& results;
 };
 
+// The finder's corner tests allow a line's length / kCornerDivisor (held to 6..10
+// pixels) of overshoot.
+constexpr int kCornerDivisor = 23;
+
 // How far line b runs past its crossing with line a, written to distance: along y for
 // axis 0 (end 1: above the crossing, end 2: below), along x for axis 1 (end 1: to the
 // left, end 2: to the right). 1 when within a tolerance of b's length / divisor (6 to

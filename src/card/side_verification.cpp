@@ -13,8 +13,6 @@ namespace {
 constexpr int kTiltedShare = 45;
 constexpr int kUprightShare = 50;
 constexpr int kTiltedAngleSum = 10;
-// The corner tolerance divisor of the overshoot test.
-constexpr int kCornerDivisor = 23;
 // A side may end this many pixels short of its neighbour's end.
 constexpr int kEndSlack = 8;
 // A side whose ends lie this far (pixels) off both neighbours' ends is misplaced.

@@ -119,10 +119,10 @@ void repairDomain(std::string& s) {
 // "MAIL:" and the like before the address; language 4 keeps a "(" text whole.
 void dropMailLabel(std::string& s, int language) {
     constexpr size_t kLabelReach = 7;
-    constexpr size_t kLeastLocalPart = 4;
+    constexpr size_t kLeastMailboxLength = 4;
     const size_t colon = s.find(':');
     const size_t at = s.find('@');
-    if (colon == std::string::npos || colon >= kLabelReach || at == std::string::npos || at <= colon + kLeastLocalPart)
+    if (colon == std::string::npos || colon >= kLabelReach || at == std::string::npos || at <= colon + kLeastMailboxLength)
         return;
     if (language == kLanguageCyrillic && s.find('(') != std::string::npos) return;
     s.erase(0, colon + 1);

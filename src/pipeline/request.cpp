@@ -473,7 +473,10 @@ int SP_MapFieldRects(PipelineContext* pipeline, BField* list) {
     }
     for (BField* field = list; field; field = field->next) {
         std::memcpy(field->workRect, field->rect, sizeof field->rect);
-        if (docKind == kDocIdCard || docKind == kDocBusinessCard) SP_MapRectBack(pipeline, field->rect);
+        // An identity card's picture is handed back in the geometry of the recognised page
+        // (cut, scaled and turned like it), so its boxes stand as they were found; mapping
+        // them back through the turns would place them beside the card.
+        if (docKind == kDocBusinessCard) SP_MapRectBack(pipeline, field->rect);
         field->rect[0] = static_cast<int16_t>(field->rect[0] + dx);
         field->rect[2] = static_cast<int16_t>(field->rect[2] + dx);
         field->rect[1] = static_cast<int16_t>(field->rect[1] + dy);

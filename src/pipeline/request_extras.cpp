@@ -5,14 +5,19 @@
 #include <cstdlib>
 #include <vector>
 
+#include "card/perspective_warp.h"
+#include "card/quad_finder.h"
 #include "codes/code_convert.h"
 #include "engine/engine_records.h"
 #include "engine/options.h"
 #include "fid/field_records.h"
 #include "fid/ocr_id_check.h"
+#include "image/image_rotate.h"
+#include "image/image_scale.h"
 #include "pipeline/engine_start.h"
 #include "pipeline/pipeline_context.h"
 #include "pipeline/request.h"
+#include "pipeline/transform_log.h"
 
 namespace qx {
 
@@ -29,6 +34,21 @@ struct FrameMargin {
     int denominator;
 };
 constexpr FrameMargin kFrameMargins[] = {{1, 1, 2}, {2, 1, 4}, {3, 1, 3}};
+
+// Pictures up to this longer side are too small for the quadrilateral finder.
+constexpr int kLeastQuadSide = 300;
+
+// Outlines the card with the quadrilateral finder and warps it upright; true when the
+// finder outlined one (the result is then the warp's). A failed search has already cut
+// the picture to the extent of what it found.
+bool straightenCard(TMastImage& image, int& result) {
+    const bool large = std::max<int>(image.width, image.height) > kLeastQuadSide;
+    if (!large || image.flags == QX_IMAGE_PACKED) return false;
+    CardQuadResult quad{};
+    if (CRD_FindCardQuad(&image, &quad) != 1) return false;
+    result = CRD_GetPerspectiveImg(&image, &quad);
+    return true;
+}
 
 int16_t clampCoordinate(long value) { return static_cast<int16_t>(std::clamp<long>(value, 0, INT16_MAX)); }
 
@@ -76,6 +96,21 @@ int SP_ConvertWithEngine(QX_HANDLE* handle, const char* dataDir, const char* con
     if (!engine) return 0;
     if (!engine->codeTables) engine->codeTables = CODEC_CreateSet(engine->context);
     return engine->codeTables ? CODEC_ConvertText(*engine->codeTables, text, kind) : 0;
+}
+
+int SP_CardQuadStep(QX_HANDLE handle, TMastImage* image) {
+    EngineRecord* engine = engineOf(handle);
+    PipelineContext* pipeline = engine ? engine->pipeline : nullptr;
+    if (!pipeline || !image || !image->rows) return 0;
+    int result = 0;
+    if (!straightenCard(*image, result) && pipeline->options &&
+        (pipeline->options->stepFlags & kStepCropToContent))
+        SP_CropToContent(pipeline, image, (pipeline->options->stepFlags & kStepCropUnlogged) ? 0 : 1);
+    const TransformLog& log = pipeline->log;
+    if (log.percent) IMG_ScalePercent(image, static_cast<int>(log.percent));
+    const int turn = rotationOfLog(log);
+    if (turn != 0) IMG_Rotate(image, turn, 1);
+    return result;
 }
 
 }  // namespace qx

@@ -1,7 +1,8 @@
 // Routines beside the request that no request or export reaches: the result step run
 // again on the last line table, a rectangle around a field for showing it, the
-// forwarders to a field-list and a card routine, and a code conversion on an engine it
-// starts itself.
+// forwarders to a field-list and a card routine, a code conversion on an engine it
+// starts itself, and a form of the crop step that straightens the card with the
+// quadrilateral finder.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +27,11 @@ int SP_CheckResultById(const BField* list, const TMastImage* image, uint16_t box
 // Converts the text, first starting an engine of recogniser kind 1 behind *handle when
 // there is none; the conversion's result, 0 when no engine could be started.
 int SP_ConvertWithEngine(QX_HANDLE* handle, const char* dataDir, const char* configFile, char* text, int kind);
+// The crop step with the card quadrilateral finder: a picture whose longer side exceeds
+// 300 and that is not packed is straightened to the card the finder outlines; failing
+// that it is cropped to its content as the request's crop step does. Then the logged
+// scale and turns are applied. The warp's result, 0 when none was made or for a
+// handle without a pipeline or a null image.
+int SP_CardQuadStep(QX_HANDLE handle, TMastImage* image);
 
 }  // namespace qx

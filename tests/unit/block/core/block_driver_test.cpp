@@ -62,6 +62,13 @@ void paintStrokeBlock(TMastImage& page, int top) {
     }
 }
 
+// A letter count that only notes that the Latin passes read a block.
+int letterCounts = 0;
+int countsLetters(LrcContext*, BlockObject*, int*, int*) {
+    ++letterCounts;
+    return 1;
+}
+
 }  // namespace
 
 TEST(BlockRecog, AFurtherLineOfABlockLeavesTheLaterRectanglesTheirLines) {
@@ -144,4 +151,19 @@ TEST(BlockRecog, AColumnOfManyCharactersStaysWithinTheTextBuffer) {
     EXPECT_GT(text.size(), 100u) << "the column was read";
     EXPECT_LE(text.size(), size_t(kBlockTextBytes - 1)) << "the text stops where its buffer ends";
     EXPECT_EQ(text.size() % 2, 0u) << "whole two-byte characters only";
+}
+
+// Strokes 13 pixels square in a 50-row block: small next to the block, but not next to
+// the character height of 33 the block starts with, so the block is read, not dropped
+// as specks.
+TEST(BlockRecog, ReadsABlockOfStrokesSmallOnlyNextToTheBlockHeight) {
+    NodeRun run(200, 50, 2);
+    for (int k = 0; k < 4; ++k) paint(run.page.page(), 20 + 40 * k, 18, 32 + 40 * k, 30);
+    CorrectionPasses passes{};
+    passes.countAlphaChars = countsLetters;
+    run.page.context().passes = &passes;
+    letterCounts = 0;
+    ASSERT_EQ(run.recognise(), 1);
+    EXPECT_EQ(letterCounts, 1) << "the block went through the Latin passes";
+    EXPECT_EQ(run.storedLines(), 1);
 }

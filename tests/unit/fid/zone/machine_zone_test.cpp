@@ -1,5 +1,5 @@
 // Check digits, repairs and text fields of the machine-readable zone. The zone lines are
-// those of the specimen passport of ICAO Doc 9303 (Part 4), whose check digits are
+// those of the specimen passport of ICAO Doc 9303, whose check digits are
 // printed there.
 #include "fid/machine_zone.h"
 

@@ -8,4 +8,7 @@ apt-get install -y -qq --no-install-recommends \
   googletest libgtest-dev python3 python3-pil \
   fonts-noto-cjk fonts-wqy-zenhei fonts-wqy-microhei fonts-arphic-ukai fonts-arphic-uming \
   fonts-ocr-b fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra opencc libpinyin-data python3-jieba \
-  unicode-data wamerican bzip2 fontconfig
+  unicode-data wamerican bzip2 fontconfig \
+  wamerican-small wamerican-large wamerican-huge wamerican-insane wngerman witalian wfrench \
+  wportuguese wspanish wswedish wdanish wnorwegian wdutch wpolish \
+  hunspell-cs hunspell-hu hunspell-ro hunspell-tools

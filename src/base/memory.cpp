@@ -1,6 +1,7 @@
 // Zero-filled, 4-byte-rounded allocations with a log line on failure.
 #include "base/memory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -15,9 +16,41 @@ constexpr long kLargestRequest = std::numeric_limits<long>::max() - 3;
 
 void logFailure(long size) { LOG_Printf("Memory alloc fail (%ld)\n", size); }
 
+// The failure hook: 0 unless a test set a limit. Atomic, so that hosts running engines
+// in several threads read it without a race; only the tests ever write it.
+std::atomic<long> failFrom{0};
+std::atomic<long> counted{0};
+std::atomic<long> exhausted{0};
+
+void noteExhausted(long size) {
+    exhausted.fetch_add(1, std::memory_order_relaxed);
+    logFailure(size);
+}
+
+// Counts the allocation while a limit is set; true when it is to be refused.
+bool refusedByHook() {
+    const long limit = failFrom.load(std::memory_order_relaxed);
+    if (limit == 0) return false;
+    return counted.fetch_add(1, std::memory_order_relaxed) + 1 >= limit;
+}
+
 }  // namespace
 
-void* MEM_RawAlloc(size_t size) { return size == 0 ? nullptr : std::malloc(size); }
+void MEM_FailAllocationsFrom(long n) {
+    counted.store(0, std::memory_order_relaxed);
+    failFrom.store(n > 0 ? n : 0, std::memory_order_relaxed);
+}
+
+long MEM_AllocationsCounted() { return counted.load(std::memory_order_relaxed); }
+
+long MEM_ExhaustedCount() { return exhausted.load(std::memory_order_relaxed); }
+
+void* MEM_RawAlloc(size_t size) {
+    if (size == 0) return nullptr;
+    void* block = refusedByHook() ? nullptr : std::malloc(size);
+    if (!block) exhausted.fetch_add(1, std::memory_order_relaxed);
+    return block;
+}
 
 void MEM_RawFree(void* block) { std::free(block); }
 
@@ -28,8 +61,8 @@ void* MEM_Alloc(long size) {
         return nullptr;
     }
     const long rounded = (size + 3) & ~3L;
-    void* block = std::calloc(1, static_cast<size_t>(rounded));
-    if (!block) logFailure(rounded);
+    void* block = refusedByHook() ? nullptr : std::calloc(1, static_cast<size_t>(rounded));
+    if (!block) noteExhausted(rounded);
     return block;
 }
 

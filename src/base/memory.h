@@ -26,6 +26,19 @@ void* MEM_Realloc(void* block, long newSize, long oldSize);
 // Releases the block held and stores a new zeroed one; 1 when it exists.
 int MEM_Replace(void** holder, long size);
 
+// How many allocations have failed for want of memory since the process started (not
+// counting sizes refused as out of range). A caller that cannot follow every failure
+// through the routines it calls compares the count before and after them.
+long MEM_ExhaustedCount();
+
+// For tests of the failure paths: from the nth allocation after this call on (1: the
+// very next one), MEM_Alloc and MEM_RawAlloc refuse every request as if memory had run
+// out; 0 switches the refusals off. A library that no test touches never refuses.
+void MEM_FailAllocationsFrom(long n);
+// Allocations asked for since MEM_FailAllocationsFrom last set a limit, refused ones
+// included; 0 while no limit is set.
+long MEM_AllocationsCounted();
+
 // One zeroed block holding a table of rows pointers and the rows, each of columns
 // elements of elementSize bytes. With border set the table and every row reach one
 // element further on both sides: indices -1 .. columns and -1 .. rows are valid. Null

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/char_classes.h"
 #include "base/memory.h"
 #include "block/block_object.h"
 #include "g2b/components.h"
@@ -19,7 +20,6 @@
 namespace qx {
 namespace {
 
-bool isDoubleByte(int language) { return language == 2 || language == 6 || language == 8; }
 
 constexpr int kWesternLanguage = 3;
 constexpr int kCentralLanguage = 7;
@@ -162,7 +162,7 @@ bool isFlatRule(Cleaning& cleaning, int k) {
         const bool apart = (liesAbove(c, prev) && liesAbove(c, next)) || (liesBelow(c, prev) && liesBelow(c, next));
         if (!apart) return false;
     }
-    if (!isDoubleByte(cleaning.block.language) && w < 3 * H) {
+    if (!isDoubleByteKind(cleaning.block.language) && w < 3 * H) {
         for (int j : {k - 1, k + 1})
             if (cleaning.exists(j) && standsUnderRightEnd(c, cleaning.at(j))) return false;
     }
@@ -181,7 +181,7 @@ constexpr int kLandmarkWindow = 4;
 
 Landmarks noteLandmarks(Cleaning& cleaning, int speck, int tall) {
     Landmarks marks;
-    const bool doubleByte = isDoubleByte(cleaning.block.language);
+    const bool doubleByte = isDoubleByteKind(cleaning.block.language);
     for (int k = 0; k < cleaning.n; ++k) {
         ComponentEntry& c = cleaning.at(k);
         c.removed = 0;
@@ -353,7 +353,7 @@ bool staysAsText(EdgeView& view, int k, bool top) {
     if (top && (isAccentOverPrevious(view, k) || isStemTop(view, k))) return true;
     if (!top && standsClearBetween(view, k)) return true;
     if (isLevelPiece(view, k)) return true;
-    return isDoubleByte(view.cleaning.block.language) && !mayEraseInDoubleByte(view, k);
+    return isDoubleByteKind(view.cleaning.block.language) && !mayEraseInDoubleByte(view, k);
 }
 
 }  // namespace

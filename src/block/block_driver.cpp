@@ -1,6 +1,7 @@
 // The block recognition driver: one layout line node becomes text. The node is cut into
 // block rectangles; each block is measured, labelled and read, repaired by the box and
 // correction passes, and stored as a line of the node.
+#include "base/char_classes.h"
 #include "block/block_driver.h"
 
 #include <algorithm>
@@ -35,7 +36,6 @@ constexpr char kColumnReadTag[] = "BlRe";
 
 constexpr int kLanguageGbk = 2;
 constexpr int kLanguageJapanese = 6;
-bool isGbkLanguage(int language) { return language == 2 || language == 6 || language == 8; }
 
 
 // Block heights that hold no text line: too low to read, or (on identity cards) a
@@ -225,7 +225,7 @@ private:
     Path choosePath() {
         BlockObject& b = block();
         layoutDoubt() = 0;
-        if (!isGbkLanguage(b.language) || node_.vertical) return Path::Latin;
+        if (!isDoubleByteKind(b.language) || node_.vertical) return Path::Latin;
         const int entries = node_.lines ? node_.lines->capacity : 0;
         if (entries == 1 && node_.type == kBlockDenseChinese) {
             c_.chineseLine = 1;
@@ -260,9 +260,12 @@ private:
         freeComponents();
         copyText(b.textSaved, b.text);
 
-        if (!isGbkLanguage(b.language)) return LatinOutcome::Store;
+        if (!isDoubleByteKind(b.language)) return LatinOutcome::Store;
+        // The count's verdict (1: no tall, confidently read Latin box) does not keep a
+        // block from the Chinese reading: a line of Chinese characters that the Latin
+        // passes could not read at all leaves it at 1. The letter and doubt counts decide.
         if (b.language == kLanguageGbk && passes_ && passes_->countAlphaChars)
-            verdict_ = passes_->countAlphaChars(&c_, &b, &confident_, &doubtful_);
+            passes_->countAlphaChars(&c_, &b, &confident_, &doubtful_);
         if (isEnglishBlock()) return LatinOutcome::Store;
 
         const int limit = b.cellCount < 16 ? 8 : b.cellCount / 2;
@@ -278,7 +281,6 @@ private:
         const BlockObject& b = block();
         const int Q = confident_, D = doubtful_;
         if (Q >= 50 && (D >= 60 || D <= 5) && (D == 0 || !layoutDoubt())) return true;
-        if (verdict_ != 0) return true;
         if (D == 0 && BCR_HasEnglishFieldKeyword(b.text)) return true;
         return b.cellCount >= 120 || b.charWidth < 8 || b.charHeight < 7;
     }
@@ -377,7 +379,6 @@ private:
     // and changed only for language 2.
     int confident_ = 0;
     int doubtful_ = 0;
-    int verdict_ = 0;
     int remerge_ = 0;
     uint16_t unsharedDoubt_ = 0;  // the flag when there are no resources to hold it
 };

@@ -21,7 +21,6 @@
 namespace qx {
 namespace {
 
-bool isGbkLanguage(int language) { return language == 2 || language == 6 || language == 8; }
 
 // Labels fit one byte, so the block image holds at most this many components.
 constexpr int kMaxComponents = 255;
@@ -161,7 +160,7 @@ struct PieceMerge {
     // Outside the GBK languages a piece far above or below is a mark of its own (an
     // accent, an underline): one of the two is dropped instead. True when that happened.
     bool dropsInstead(int s, int target) {
-        if (isGbkLanguage(block.language)) return false;
+        if (isDoubleByteKind(block.language)) return false;
         CharBoxRecord& S = box(s);
         CharBoxRecord& T = box(target);
         if (T.y0 - S.y1 > block.thirdH && T.w > block.thirdH) {
@@ -370,7 +369,7 @@ void readComponent(LrcContext& context, BlockObject& block, CharBoxRecord& box) 
         rejectBox(box);
         return;
     }
-    if (!isGbkLanguage(block.language) && 3 * box.w > box.h) probeLeftStem(block, box);
+    if (!isDoubleByteKind(block.language) && 3 * box.w > box.h) probeLeftStem(block, box);
     char code[kCandCodeBytes] = {};
     uint16_t score = 0;
     BLK_RecognizeBox(&context, code, &score, block.image, box.x0, box.y0, int16_t(box.x0 + box.w - 1),

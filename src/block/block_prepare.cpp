@@ -14,7 +14,6 @@
 namespace qx {
 namespace {
 
-bool isGbkLanguage(int language) { return language == 2 || language == 6 || language == 8; }
 
 int32_t saturated(int64_t value) {
     return int32_t(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
@@ -75,7 +74,7 @@ struct CellLimits {
 
 CellLimits cellLimits(const BlockObject& block) {
     if (block.idCardMode) return {3, 4, 1};
-    if (isGbkLanguage(block.language)) return {5, 6, 2};
+    if (isDoubleByteKind(block.language)) return {5, 6, 2};
     return {4, std::max(block.charHeight / 12, 5), 2};
 }
 
@@ -435,7 +434,7 @@ int BLK_PrepareBlock(BlockObject* block) {
 void BLK_EstimateHeights(BlockObject* block) {
     BlockObject& b = *block;
     const int n = b.cellCount, hb = b.height;
-    const bool gbk = isGbkLanguage(b.language);
+    const bool gbk = isDoubleByteKind(b.language);
     int t = hb / 3;
     long S = 0, all = 0;
     int K = 0, tallest = 0, low = 0;

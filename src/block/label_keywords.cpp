@@ -27,10 +27,6 @@ constexpr int kLanguageGbk = 2;
 constexpr int kLanguageJapanese = 6;
 constexpr int kLanguageGbk8 = 8;
 
-bool isDoubleByteLanguage(int language) {
-    return language == kLanguageGbk || language == kLanguageJapanese || language == kLanguageGbk8;
-}
-
 bool hasWords(const DictionaryRecord* dictionary) {
     return dictionary && dictionary->data && dictionary->entryCount >= 2 && dictionary->entryTable.size() >= 2;
 }
@@ -272,7 +268,7 @@ int BLK_MatchCardKeyword(const char* text, KeywordTally* tally, DictionaryRecord
     BCR_SqueezeSpaces(copy, STR_Len(copy));
 
     bool dictionaryMatched = false;
-    if (isDoubleByteLanguage(language)) {
+    if (isDoubleByteKind(language)) {
         for (const char* word : kContactWordsCn)
             if (STR_Find(copy, word) && TXT_CountDigitsAfter(copy, 4, STR_Len(copy)) > 5) tally->points += 2;
         if (STR_Find(copy, "公司")) tally->points += 2;
@@ -460,7 +456,7 @@ int NODE_TallyDictionary(LytBlock* node, KeywordTally* tally, LrcContext* contex
 }
 
 int NODE_ScoreOrientationDic(LrcContext* context, int step) {
-    if (!context || !isDoubleByteLanguage(languageOf(context))) return 0;
+    if (!context || !isDoubleByteKind(languageOf(context))) return 0;
     KeywordTally tally{};
     NODE_TallyDictionary(context->inputNode, &tally, context);
     // Hits less half the baseline, against twice the lines and the long lines.

@@ -1,5 +1,6 @@
 // Cutting a node of stacked text lines into horizontal bands at the valleys of its
 // row projection, one band per text line.
+#include "base/char_classes.h"
 #include "block/line_bands.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 namespace qx {
 namespace {
 
-bool isGbkLanguage(int language) { return language == 2 || language == 6 || language == 8; }
 // Code pages 1252 and 1250 set their text with more space above the letters.
 bool isWideLatin(int language) { return language == 3 || language == 7; }
 
@@ -156,7 +156,7 @@ private:
         if (cur > 0) inkSeen_ = true;
         pmax_ = std::max(pmax_, cur);
         markLowRow(i, cur);
-        if (!isGbkLanguage(language_) && (isLowValley(i, cur) || isEarlyValley(i, cur) || isMiddleValley(i, cur)))
+        if (!isDoubleByteKind(language_) && (isLowValley(i, cur) || isEarlyValley(i, cur) || isMiddleValley(i, cur)))
             c_ = b_ = i;
         if (i == h_ - 1) {
             finishLastBand();

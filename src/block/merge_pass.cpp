@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "base/char_classes.h"
@@ -151,19 +152,76 @@ Turn makeTurn(LrcContext* context, BlockObject& block, MergeTrialState& state, i
 
 // ---- The rules ----------------------------------------------------------------------------
 
+// The rules, named for the character they put together, in the order a turn tries them.
+// A rule left by "next" hands over to the one listed after it.
+enum class RuleName {
+    ThreeStrokeW,
+    StrokeRunW,
+    StrokesAndVW,
+    TripleTw,
+    PairTw,
+    VPairW,
+    StrokePairW,  // a box read as two strokes and a shorter piece beside it make a W
+    ResplitStrokeRun,
+    PercentSign,
+    AtSign,
+    BracketsO,
+    ThreeStrokeM,
+    VPairsM,
+    StemAndArmR,
+    StemAndBowlD,
+    BracketsRoundO,
+    StemsAndBarH,
+    StemsAndSlashN,
+    DotOfI,
+    FarNeighbour,
+    ColonAndStrokeA,
+    StemAndColonF,
+    RouteToM,
+    PairM,
+    ArmsRDQ,
+    StemAndAnglesK,
+    SmallMarks,
+    StemsN,
+    StemAndArchH,
+    StrokeAndVW,
+    StrokesMB,
+    StemsU,
+    SlantsV,
+    SlantsA,
+    AnglesX,
+    StemAndBowlP,
+    StemsAndBarH2,
+    BracketY,
+    BarAndStemT,
+    StrokeAndBarT,
+    BowlAndColonC,
+    PlusSign,
+    WebSlashes,
+    ResplitPair,
+    DottedPairs,
+    StemAndDot,
+    HighMarksQuote,
+    FinalTrial,
+    // Outside the order, reached only from vPairW: the W of StrokePairW after a round
+    // letter, whatever the box reads; it hands over to ResplitStrokeRun.
+    StrokePairWAnyCode,
+};
+
 // What a rule leaves for the list: the next rule, a jump, or the end of the turn (after
 // a merge, a split or a decision that nothing merges).
 struct Step {
     enum Kind { Next, Jump, End } kind;
-    int target;
+    RuleName target;
 };
-constexpr Step kNext{Step::Next, 0};
-constexpr Step kEnd{Step::End, 0};
-constexpr Step jumpTo(int rule) { return {Step::Jump, rule}; }
+constexpr Step kNext{Step::Next, RuleName::ThreeStrokeW};
+constexpr Step kEnd{Step::End, RuleName::ThreeStrokeW};
+constexpr Step jumpTo(RuleName rule) { return {Step::Jump, rule}; }
 Step endIf(bool merged) { return merged ? kEnd : kNext; }
 
-// Rule 7 has two entries; the one rule 6 leaves by is remembered here.
-enum class StrokePairCase { First, Second };
+// The two entries of the stroke-pair W: after a round letter the pair is tried as it is,
+// otherwise only when the box reads as two strokes.
+enum class StrokePairCase { AnyCode, TwoStrokeCode };
 
 using Rule = Step (*)(Turn&);
 
@@ -180,7 +238,7 @@ Step threeStrokeW(Turn& t) {
 }
 
 Step strokeRunW(Turn& t) {
-    if (t.sB && t.gn >= 2) return jumpTo(4);
+    if (t.sB && t.gn >= 2) return jumpTo(RuleName::TripleTw);
     if (!t.nnExists || !t.sB) return kNext;
     const auto& N = *t.N;
     const auto& NN = *t.NN;
@@ -210,47 +268,45 @@ bool twTripleFits(const Turn& t) {
            NN.x1 - t.x0 <= 3 * t.H;
 }
 
-constexpr int kSecondStrokePairCase = 107;  // jump target: the second case of rule 7
-constexpr int kFirstStrokePairCase = 117;   // jump target: the first case of rule 7
-
 // "tw" in three pieces; the routing after it sends "t", "h" and the rest on.
 Step tripleTw(Turn& t) {
-    if (!t.nnExists) return t.c == 'h' ? jumpTo(5) : jumpTo(6);
+    if (!t.nnExists) return t.c == 'h' ? jumpTo(RuleName::PairTw) : jumpTo(RuleName::VPairW);
     if (t.c == 't') {
-        if (!(t.sN && in(t.nn, "vV\""))) return jumpTo(kSecondStrokePairCase);
+        if (!(t.sN && in(t.nn, "vV\""))) return jumpTo(RuleName::StrokePairW);
         if (twTripleFits(t) && t.mer3("tw")) return kEnd;
-        return jumpTo(6);
+        return jumpTo(RuleName::VPairW);
     }
     if (t.c == 'h' && t.n == '.') {
-        if (t.nn != 'r') return jumpTo(kSecondStrokePairCase);
+        if (t.nn != 'r') return jumpTo(RuleName::StrokePairW);
         if (twTripleFits(t) && t.mer3("tw")) return kEnd;
-        return jumpTo(5);
+        return jumpTo(RuleName::PairTw);
     }
-    return t.c == 'h' ? jumpTo(5) : jumpTo(6);
+    return t.c == 'h' ? jumpTo(RuleName::PairTw) : jumpTo(RuleName::VPairW);
 }
 
 Step pairTw(Turn& t) {
     if (t.c == 'h' && t.n == 'v' && t.gn <= 1 && t.mer2("tw")) return kEnd;
-    return jumpTo(kSecondStrokePairCase);
+    return jumpTo(RuleName::StrokePairW);
 }
 
-// The "w" case of rule 6: a w or W with a small piece beside it.
+// The "w" case of vPairW: a w or W with a small piece beside it.
 bool wPieceFits(const Turn& t) {
     return (t.N->h < t.block.halfH || t.n == '/') && t.gn < 2 && std::abs(t.N->y0 - t.y0) < 3;
 }
 
 Step vPairW(Turn& t) {
-    const int after = in(t.c, "UuNnvV") ? kFirstStrokePairCase : kSecondStrokePairCase;
+    const RuleName after = in(t.c, "UuNnvV") ? RuleName::StrokePairWAnyCode : RuleName::StrokePairW;
     if (t.span > t.block.doubleH) return jumpTo(after);
     const auto& N = *t.N;
     bool tryIt = false;
     if (in(t.c, "Vv") || (t.c == 'y' && t.y0 - N.y0 >= -2)) {
         tryIt = (in(t.n, "Vvy") && std::abs(N.y1 - t.y1) < t.H5) || wPieceFits(t);
     } else if (t.c == 'y') {
-        return jumpTo(kSecondStrokePairCase);
+        return jumpTo(RuleName::StrokePairW);
     } else if (t.c == '\\') {
-        if (t.n == '\\') return jumpTo(kSecondStrokePairCase);
-        if (t.B->owner != N.owner && !(std::abs(N.h - t.h) <= 2 && in(t.n, "vV"))) return jumpTo(kSecondStrokePairCase);
+        if (t.n == '\\') return jumpTo(RuleName::StrokePairW);
+        if (t.B->owner != N.owner && !(std::abs(N.h - t.h) <= 2 && in(t.n, "vV")))
+            return jumpTo(RuleName::StrokePairW);
         tryIt = std::abs(N.y1 - t.y1) < t.H5 || wPieceFits(t);
     } else if (in(t.c, "wW")) {
         tryIt = wPieceFits(t);
@@ -260,11 +316,12 @@ Step vPairW(Turn& t) {
 }
 
 Step strokePairW(Turn& t, StrokePairCase which) {
-    if (which == StrokePairCase::Second && !(t.sB && TXT_IsStrokeLike(byteAt(*t.B, 1)))) return jumpTo(8);
+    if (which == StrokePairCase::TwoStrokeCode && !(t.sB && TXT_IsStrokeLike(byteAt(*t.B, 1))))
+        return jumpTo(RuleName::ResplitStrokeRun);
     const auto& N = *t.N;
     if (N.h < t.block.threeQuartersH && std::abs(N.y0 - t.y0) < t.H5 && t.span <= t.block.doubleH && t.mer2("W"))
         return kEnd;
-    return jumpTo(8);
+    return jumpTo(RuleName::ResplitStrokeRun);
 }
 
 Step resplitStrokeRun(Turn& t) {
@@ -337,24 +394,25 @@ bool fourthStrokeFollows(const Turn& t) {
 }
 
 Step threeStrokeM(Turn& t) {
-    if (t.cyrillic()) return jumpTo(13);
-    if (!t.nnExists) return jumpTo(14);
+    if (t.cyrillic()) return jumpTo(RuleName::VPairsM);
+    if (!t.nnExists) return jumpTo(RuleName::StemAndArmR);
     const BlockObject& b = t.block;
     const auto& N = *t.N;
     const auto& NN = *t.NN;
     const int width = NN.x1 - t.x0;
     const int narrow = b.halfH + 2;
-    if (t.nn == 'r' || t.n == 'J' || t.h > t.H + 1 || N.h > t.H + 1 || NN.h > t.H + 1) return jumpTo(13);
-    if (width / 2 <= NN.x1 - N.x1 || width / 2 <= N.x0 - t.x0) return jumpTo(13);
-    if (t.w > narrow || NN.w > narrow || width > b.doubleH || NN.x0 - N.x1 >= b.halfH) return jumpTo(13);
-    if (fourthStrokeFollows(t)) return jumpTo(13);
-    if (t.c0 == '(' || t.n == ')' || t.nn == '(') return jumpTo(13);
+    if (t.nn == 'r' || t.n == 'J' || t.h > t.H + 1 || N.h > t.H + 1 || NN.h > t.H + 1) return jumpTo(RuleName::VPairsM);
+    if (width / 2 <= NN.x1 - N.x1 || width / 2 <= N.x0 - t.x0) return jumpTo(RuleName::VPairsM);
+    if (t.w > narrow || NN.w > narrow || width > b.doubleH || NN.x0 - N.x1 >= b.halfH) return jumpTo(RuleName::VPairsM);
+    if (fourthStrokeFollows(t)) return jumpTo(RuleName::VPairsM);
+    if (t.c0 == '(' || t.n == ')' || t.nn == '(') return jumpTo(RuleName::VPairsM);
     if ((t.n == '(' && t.nn == ')') || (t.p == '(' && t.c0 == ')')) return kEnd;
-    if (TXT_IsDigit(t.c0) && t.c0 != '1' && t.B->score > 750) return jumpTo(13);
-    if (TXT_IsOneLike(t.c0) && TXT_IsOneLike(t.nn) && t.gn > 1) return jumpTo(13);
-    if (t.n == 'L') return jumpTo(13);
-    if ((t.c0 == 'F' || t.n == 'T') && N.score >= 801 && t.gn >= 2 && NN.x0 - N.x1 >= 2) return jumpTo(48);
-    if (t.nn == 't' && NN.x0 - N.x1 >= 2 && N.y0 - NN.y0 >= 3) return jumpTo(13);
+    if (TXT_IsDigit(t.c0) && t.c0 != '1' && t.B->score > 750) return jumpTo(RuleName::VPairsM);
+    if (TXT_IsOneLike(t.c0) && TXT_IsOneLike(t.nn) && t.gn > 1) return jumpTo(RuleName::VPairsM);
+    if (t.n == 'L') return jumpTo(RuleName::VPairsM);
+    if ((t.c0 == 'F' || t.n == 'T') && N.score >= 801 && t.gn >= 2 && NN.x0 - N.x1 >= 2)
+        return jumpTo(RuleName::FinalTrial);
+    if (t.nn == 't' && NN.x0 - N.x1 >= 2 && N.y0 - NN.y0 >= 3) return jumpTo(RuleName::VPairsM);
     const bool notchAfterMiddle = NN.owner == N.owner && topAt(b, N.x1 + 1) - N.y0 > b.quarterH;
     if (!notchAfterMiddle && t.mer3("M")) return kEnd;
     return kNext;
@@ -387,7 +445,7 @@ Step stemAndBowlD(Turn& t) {
     if (!((t.oB || in(t.c, "L[")) && t.n == ')' && t.w <= b.halfH && N.w > b.thirdH && t.span < b.fourThirdsH &&
           t.y0 <= N.y0 + 1 && N.h <= t.h + 1))
         return kNext;
-    if (N.h - t.h > b.quarterH || t.gn >= b.quarterH) return jumpTo(16);
+    if (N.h - t.h > b.quarterH || t.gn >= b.quarterH) return jumpTo(RuleName::BracketsRoundO);
     if (t.cyrillic() && N.owner != t.B->owner && t.NN->owner == N.owner && 2 * t.NN->w < t.NN->h) return kEnd;
     return endIf(t.mer2("D"));
 }
@@ -438,7 +496,7 @@ Step dotOfI(Turn& t) {
 
 Step farNeighbour(Turn& t) {
     const int limit = t.BH > 50 ? 6 : 5;
-    return t.gn > limit ? jumpTo(48) : kNext;
+    return t.gn > limit ? jumpTo(RuleName::FinalTrial) : kNext;
 }
 
 Step colonAndStrokeA(Turn& t) {
@@ -454,19 +512,21 @@ Step stemAndColonF(Turn& t) {
     if (t.n == ':' && t.h >= t.H && t.y1 - N.y1 > t.block.thirdH && std::abs(N.y0 - t.y0) < 4 && t.span <= t.H &&
         t.mer2("F"))
         return kEnd;
-    if (t.sB && t.h < t.H && t.w < t.block.halfH && (t.n == 'n' || codeIs(N, "TI") || codeIs(N, "Ti"))) return jumpTo(24);
+    if (t.sB && t.h < t.H && t.w < t.block.halfH && (t.n == 'n' || codeIs(N, "TI") || codeIs(N, "Ti")))
+        return jumpTo(RuleName::PairM);
     return kNext;
 }
 
 Step routeToM(Turn& t) {
     const auto& N = *t.N;
-    if ((t.c == 'n' || codeIs(*t.B, "fv")) && t.sN && t.y0 - N.y0 < 3 && N.w < t.block.twoThirdsH) return jumpTo(24);
-    if (in(t.c, "bNA~") && (t.sN || t.n == 'd')) return jumpTo(24);
+    if ((t.c == 'n' || codeIs(*t.B, "fv")) && t.sN && t.y0 - N.y0 < 3 && N.w < t.block.twoThirdsH)
+        return jumpTo(RuleName::PairM);
+    if (in(t.c, "bNA~") && (t.sN || t.n == 'd')) return jumpTo(RuleName::PairM);
     if (t.c == 'h') {
-        if (t.B->score < 800 && (t.oN || in(t.n, "(4t") || TXT_IsAccentedI1252(t.n))) return jumpTo(24);
-        return jumpTo(26);
+        if (t.B->score < 800 && (t.oN || in(t.n, "(4t") || TXT_IsAccentedI1252(t.n))) return jumpTo(RuleName::PairM);
+        return jumpTo(RuleName::StemAndAnglesK);
     }
-    return jumpTo(25);
+    return jumpTo(RuleName::ArmsRDQ);
 }
 
 Step pairM(Turn& t) {
@@ -486,8 +546,8 @@ Step armsRDQ(Turn& t) {
     const BlockObject& b = t.block;
     const auto& N = *t.N;
     if (t.c == 'r') {
-        if (t.w > b.halfH) return jumpTo(27);
-        if (N.w > b.halfH || N.h > b.thirdH || t.span > t.H || t.gn > 1) return jumpTo(26);
+        if (t.w > b.halfH) return jumpTo(RuleName::SmallMarks);
+        if (N.w > b.halfH || N.h > b.thirdH || t.span > t.H || t.gn > 1) return jumpTo(RuleName::StemAndAnglesK);
         return endIf(t.mer2("r"));
     }
     if (in(t.c, "cC(") && (t.sN || 4 * N.w <= N.h) && t.w <= b.twoThirdsH && N.w <= b.halfH && t.span <= t.H &&
@@ -495,7 +555,7 @@ Step armsRDQ(Turn& t) {
         if (t.gn > 1) {
             const int top = std::min(t.y0, int(N.y0));
             const int height = std::max(t.y1, int(N.y1)) - top;
-            if (!SPL_HasStemInRightHalf(t.x0, top, t.span, height, &b, t.i)) return jumpTo(26);
+            if (!SPL_HasStemInRightHalf(t.x0, top, t.span, height, &b, t.i)) return jumpTo(RuleName::StemAndAnglesK);
         }
         if (t.mer2("d") || t.mer2("q")) return kEnd;
     }
@@ -515,7 +575,7 @@ Step stemAndAnglesK(Turn& t) {
 }
 
 Step smallMarks(Turn& t) {
-    if (!t.sB) return t.c == '7' && t.w < t.h / 2 ? kNext : jumpTo(28);
+    if (!t.sB) return t.c == '7' && t.w < t.h / 2 ? kNext : jumpTo(RuleName::StemsN);
     return kNext;
 }
 
@@ -580,7 +640,7 @@ Step stemsU(Turn& t) {
                       (t.lang() == kLanguageWestern && TXT_IsAccentedI1252(t.c0));
     if (!left || !(in(t.n, "J;-,") || t.sN)) return kNext;
     if (t.span > std::max(t.h, int(N.h)) + 2 || t.span > b.threeHalvesH || t.gn > 2 || N.h <= b.halfH) return kNext;
-    if (t.c == 'L' && TXT_IsStrokeLike(t.n) && t.B->owner != N.owner) return jumpTo(48);
+    if (t.c == 'L' && TXT_IsStrokeLike(t.n) && t.B->owner != N.owner) return jumpTo(RuleName::FinalTrial);
     if (t.gn == 2 && t.oB && t.oN) return kNext;
     if (t.nn == 'J' && t.oN && t.NN->h < t.H && std::abs(t.NN->h - N.h) <= 2) return kNext;
     if (TXT_IsLowerByLang(t.p, t.lang()) && t.x0 - t.P->x1 < b.thirdH && std::max(t.h, int(N.h)) > t.H) return kNext;
@@ -591,7 +651,7 @@ Step stemsU(Turn& t) {
 Step slantsV(Turn& t) {
     const auto& N = *t.N;
     if (!(t.c == '\\' || t.sB) || !(in(t.n, "/,.") || t.sN) || t.span > t.block.threeHalvesH || t.gn > 2) return kNext;
-    if (t.c == 't' && t.y1 - N.y1 > t.h / 2) return jumpTo(36);
+    if (t.c == 't' && t.y1 - N.y1 > t.h / 2) return jumpTo(RuleName::StemAndBowlP);
     return endIf(t.mer2("V"));
 }
 
@@ -624,7 +684,7 @@ Step stemsAndBarH2(Turn& t) {
     const bool strokeWithBar = (t.sB || t.c == kLeadBarByte) &&
                                ((t.n == '-' && TXT_IsStrokeLike(byteAt(N, 1))) || (byteAt(*t.B, 1) == '-' && t.sN));
     const bool capitalF = t.c == 'F' && t.w < 3 * t.h / 4 && t.gn < 2;
-    if (!strokeWithBar && !capitalF) return t.c == 'F' ? jumpTo(39) : kNext;
+    if (!strokeWithBar && !capitalF) return t.c == 'F' ? jumpTo(RuleName::BarAndStemT) : kNext;
     if (t.span < t.block.threeHalvesH && std::abs(N.h - t.h) < 4 && t.gn < 4 && t.span <= t.h + 2 && t.mer2("H"))
         return kEnd;
     return kNext;
@@ -752,81 +812,79 @@ Step finalTrial(Turn& t) {
     return kEnd;
 }
 
-// The rules in their order; rule k is entry k - 1. Rule 7 is reached through its two
-// entries only (see strokePairW), and rule 27's test and trials are one rule.
-constexpr int kRuleCount = 48;
-
-Step runRule(Turn& t, int rule) {
+// The rule's body; the gate of SmallMarks and its trials are one rule.
+Step runRule(Turn& t, RuleName rule) {
+    using enum RuleName;
     switch (rule) {
-    case 1: return threeStrokeW(t);
-    case 2: return strokeRunW(t);
-    case 3: return strokesAndVW(t);
-    case 4: return tripleTw(t);
-    case 5: return pairTw(t);
-    case 6: return vPairW(t);
-    case 7: return strokePairW(t, StrokePairCase::Second);
-    case kSecondStrokePairCase: return strokePairW(t, StrokePairCase::Second);
-    case kFirstStrokePairCase: return strokePairW(t, StrokePairCase::First);
-    case 8: return resplitStrokeRun(t);
-    case 9: return percentSign(t);
-    case 10: return atSign(t);
-    case 11: return bracketsO(t);
-    case 12: return threeStrokeM(t);
-    case 13: return vPairsM(t);
-    case 14: return stemAndArmR(t);
-    case 15: return stemAndBowlD(t);
-    case 16: return bracketsRoundO(t);
-    case 17: return stemsAndBarH(t);
-    case 18: return stemsAndSlashN(t);
-    case 19: return dotOfI(t);
-    case 20: return farNeighbour(t);
-    case 21: return colonAndStrokeA(t);
-    case 22: return stemAndColonF(t);
-    case 23: return routeToM(t);
-    case 24: return pairM(t);
-    case 25: return armsRDQ(t);
-    case 26: return stemAndAnglesK(t);
-    case 27: {
+    case ThreeStrokeW: return threeStrokeW(t);
+    case StrokeRunW: return strokeRunW(t);
+    case StrokesAndVW: return strokesAndVW(t);
+    case TripleTw: return tripleTw(t);
+    case PairTw: return pairTw(t);
+    case VPairW: return vPairW(t);
+    case StrokePairW: return strokePairW(t, StrokePairCase::TwoStrokeCode);
+    case StrokePairWAnyCode: return strokePairW(t, StrokePairCase::AnyCode);
+    case ResplitStrokeRun: return resplitStrokeRun(t);
+    case PercentSign: return percentSign(t);
+    case AtSign: return atSign(t);
+    case BracketsO: return bracketsO(t);
+    case ThreeStrokeM: return threeStrokeM(t);
+    case VPairsM: return vPairsM(t);
+    case StemAndArmR: return stemAndArmR(t);
+    case StemAndBowlD: return stemAndBowlD(t);
+    case BracketsRoundO: return bracketsRoundO(t);
+    case StemsAndBarH: return stemsAndBarH(t);
+    case StemsAndSlashN: return stemsAndSlashN(t);
+    case DotOfI: return dotOfI(t);
+    case FarNeighbour: return farNeighbour(t);
+    case ColonAndStrokeA: return colonAndStrokeA(t);
+    case StemAndColonF: return stemAndColonF(t);
+    case RouteToM: return routeToM(t);
+    case PairM: return pairM(t);
+    case ArmsRDQ: return armsRDQ(t);
+    case StemAndAnglesK: return stemAndAnglesK(t);
+    case SmallMarks: {
         const Step gate = smallMarks(t);
         return gate.kind == Step::Next ? smallMarksTrials(t) : gate;
     }
-    case 28: return stemsN(t);
-    case 29: return stemAndArchH(t);
-    case 30: return strokeAndVW(t);
-    case 31: return strokesMB(t);
-    case 32: return stemsU(t);
-    case 33: return slantsV(t);
-    case 34: return slantsA(t);
-    case 35: return anglesX(t);
-    case 36: return stemAndBowlP(t);
-    case 37: return stemsAndBarH2(t);
-    case 38: return bracketY(t);
-    case 39: return barAndStemT(t);
-    case 40: return strokeAndBarT(t);
-    case 41: return bowlAndColonC(t);
-    case 42: return plusSign(t);
-    case 43: return webSlashes(t);
-    case 44: return resplitPair(t);
-    case 45: return dottedPairs(t);
-    case 46: return stemAndDot(t);
-    case 47: return highMarksQuote(t);
-    case 48: return finalTrial(t);
-    default: return kEnd;
+    case StemsN: return stemsN(t);
+    case StemAndArchH: return stemAndArchH(t);
+    case StrokeAndVW: return strokeAndVW(t);
+    case StrokesMB: return strokesMB(t);
+    case StemsU: return stemsU(t);
+    case SlantsV: return slantsV(t);
+    case SlantsA: return slantsA(t);
+    case AnglesX: return anglesX(t);
+    case StemAndBowlP: return stemAndBowlP(t);
+    case StemsAndBarH2: return stemsAndBarH2(t);
+    case BracketY: return bracketY(t);
+    case BarAndStemT: return barAndStemT(t);
+    case StrokeAndBarT: return strokeAndBarT(t);
+    case BowlAndColonC: return bowlAndColonC(t);
+    case PlusSign: return plusSign(t);
+    case WebSlashes: return webSlashes(t);
+    case ResplitPair: return resplitPair(t);
+    case DottedPairs: return dottedPairs(t);
+    case StemAndDot: return stemAndDot(t);
+    case HighMarksQuote: return highMarksQuote(t);
+    case FinalTrial: return finalTrial(t);
     }
+    return kEnd;
 }
 
-// The rule after a rule left by "next": the two entries of rule 7 go on with rule 8.
-int followingRule(int rule) {
-    if (rule == kSecondStrokePairCase || rule == kFirstStrokePairCase) return 8;
-    return rule + 1;
+// The rule after one left by "next"; none after the last.
+std::optional<RuleName> followingRule(RuleName rule) {
+    if (rule == RuleName::StrokePairWAnyCode) return RuleName::ResplitStrokeRun;
+    if (rule == RuleName::FinalTrial) return std::nullopt;
+    return static_cast<RuleName>(static_cast<int>(rule) + 1);
 }
 
 void runRules(Turn& t) {
-    int rule = 1;
-    while (rule >= 1 && (rule <= kRuleCount || rule == kSecondStrokePairCase || rule == kFirstStrokePairCase)) {
-        const Step step = runRule(t, rule);
+    std::optional<RuleName> rule = RuleName::ThreeStrokeW;
+    while (rule) {
+        const Step step = runRule(t, *rule);
         if (step.kind == Step::End) return;
-        rule = step.kind == Step::Jump ? step.target : followingRule(rule);
+        rule = step.kind == Step::Jump ? step.target : followingRule(*rule);
     }
 }
 

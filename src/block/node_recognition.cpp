@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/char_classes.h"
 #include "base/clocks.h"
 #include "base/memory.h"
 #include "base/strings.h"
@@ -39,7 +40,6 @@ constexpr int kCyrillicLanguage = 4;
 constexpr int kCentralLanguage = 7;
 
 // The languages whose text is GBK-like: a byte of 128 and above leads a two-byte code.
-bool isDoubleByte(int language) { return language == 2 || language == 6 || language == 8; }
 bool isLatinScript(int language) {
     return language == kLatinLanguage || language == kWesternLanguage || language == kCyrillicLanguage ||
            language == kCentralLanguage;
@@ -134,7 +134,7 @@ constexpr int kRecordSlots = kCharRecordSlots;
 int characterCount(std::string_view text, int language) {
     int count = 0;
     for (size_t p = 0; p < text.size(); ++count)
-        p += isDoubleByte(language) && static_cast<unsigned char>(text[p]) >= kLeadByteFrom && p + 1 < text.size() ? 2 : 1;
+        p += isDoubleByteKind(language) && static_cast<unsigned char>(text[p]) >= kLeadByteFrom && p + 1 < text.size() ? 2 : 1;
     return count;
 }
 
@@ -154,7 +154,7 @@ struct StoreSource {
         return index < kMapFirstNonBox && index < count ? &block.boxes[index] : nullptr;
     }
     bool isDoubleByteAt(size_t p) const {
-        return isDoubleByte(block.language) && static_cast<unsigned char>(text[p]) >= kLeadByteFrom &&
+        return isDoubleByteKind(block.language) && static_cast<unsigned char>(text[p]) >= kLeadByteFrom &&
                p + 1 < text.size();
     }
 };

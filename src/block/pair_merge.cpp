@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint8_t kMiddleSplitMark = 4;
 
-bool isGbkLanguage(int language) { return language == 2 || language == 6 || language == 8; }
 
 struct PairView {
     LrcContext* context;
@@ -112,7 +111,7 @@ bool implausibleReading(const PairView& p) {
         p.box(2).h < p.H)
         return true;
     if ((K == "\"" || K == "," || K == "'" || K == ".") && p.h() > p.block.threeQuartersH) return true;
-    if (!isGbkLanguage(p.language()) && K.size() == 2 && TXT_IsDigit(p.k(0)) && TXT_IsDigit(p.k(1)) &&
+    if (!isDoubleByteKind(p.language()) && K.size() == 2 && TXT_IsDigit(p.k(0)) && TXT_IsDigit(p.k(1)) &&
         p.h() < p.H - 1)
         return true;
     if (S < 800 && p.language() != kLanguageCyrillic && anyHighByte(K)) return true;

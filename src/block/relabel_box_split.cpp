@@ -282,7 +282,6 @@ constexpr int kWeakPieceScore = 500;
 constexpr int kMinPieceColumns = 4;
 constexpr int kOneLikeShift = 3;
 
-bool isGbkLanguage(int language) { return language == 2 || language == 6 || language == 8; }
 
 Reading readPiece(LrcContext* context, BlockObject& block, CharBoxRecord& box) {
     box.code[0] = 0;
@@ -318,7 +317,7 @@ bool oneLikeBorderMoves(const BlockObject& block, const CharBoxRecord& P, const 
 }  // namespace
 
 int ReSpl(LrcContext* context, BlockObject* block) {
-    const bool gbk = isGbkLanguage(block->language);
+    const bool gbk = isDoubleByteKind(block->language);
     const int H = block->charHeight;
     int weak = 0;
     bool oneLikeMoved = false;

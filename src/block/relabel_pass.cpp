@@ -35,7 +35,6 @@ constexpr int kManyComponents = 8;
 // The score that marks a component as settled.
 constexpr uint16_t kSettledScore = 1;
 
-bool isGbkLanguage(int language) { return language == 2 || language == 6 || language == 8; }
 
 unsigned char byteAt(const CharBoxRecord& box, int k) { return static_cast<unsigned char>(box.code[k]); }
 bool hasSecondByte(const CharBoxRecord& box) { return box.code[0] != 0 && box.code[1] != 0; }
@@ -122,7 +121,7 @@ HeightMeans measureHeights(const HeightInput& in, const BlockObject& block) {
         if (c == 'a' || c == 'e') ++r.ae;
         if (!(r.m1 < b.h && b.h <= in.blockHeight) || isHeightNeutral(c) || in.isAccentedWestern(c)) continue;
         t1.add(b.h);
-        if (b.h < 3 * r.m1 / 2 || isGbkLanguage(in.language)) t2.add(b.h);
+        if (b.h < 3 * r.m1 / 2 || isDoubleByteKind(in.language)) t2.add(b.h);
     }
     r.t2Count = t2.count;
     r.m3 = t2.count > 0 ? t2.or_(0) : t1.or_(r.m1);
@@ -268,7 +267,7 @@ int BLK_ReestimateHeights(BlockObject* block) {
                          block->height,
                          block->charHeight,
                          block->language,
-                         !(isGbkLanguage(block->language) && block->idCardMode)};
+                         !(isDoubleByteKind(block->language) && block->idCardMode)};
     int est, shortMean, tallMean;
     if (in.n < 2) {
         est = 5 * in.blockHeight / 6;
@@ -293,7 +292,7 @@ int BLK_ReestimateHeights(BlockObject* block) {
     block->tallHeight = static_cast<int16_t>(tallMean);
     block->shortHeight = static_cast<int16_t>(tallMean);
     block->tallHeightSaved = static_cast<int16_t>(shortMean);
-    if (isGbkLanguage(block->language))
+    if (isDoubleByteKind(block->language))
         block->charHeight = static_cast<int16_t>(std::max((tallMean + 2 * shortMean) / 3, 2 * tallMean / 3));
     BLK_SetSizeThresholds(block);
     return est;

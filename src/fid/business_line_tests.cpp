@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/char_classes.h"
 #include "base/strings.h"
 #include "fid/text_classes.h"
 
@@ -17,13 +18,8 @@ namespace {
 
 constexpr int kLanguageLatin = 1;
 constexpr int kLanguageGbk = 2;
-constexpr int kLanguageWestern = 3;
 constexpr int kLanguageJapanese = 6;
 constexpr int kLanguageDoubleByte = 8;
-
-bool isDoubleByteLanguage(int language) {
-    return language == kLanguageGbk || language == kLanguageJapanese || language == kLanguageDoubleByte;
-}
 
 bool has(const char* text, const char* word) { return STR_Find(text, word) != nullptr; }
 
@@ -222,7 +218,7 @@ constexpr const char* kCountryNames[] = {
 int BCK_IsAddressLine(int language, const char* text) {
     if (!text) return 0;
     const LineCounts counts = LineCounts::of(text, language);
-    if (isDoubleByteLanguage(language)) {
+    if (isDoubleByteKind(language)) {
         if (auto verdict = doubleByteAddress(language, text, counts)) return *verdict;
     } else if (latinStreetOpening(text, counts)) {
         return 1;

@@ -16,10 +16,6 @@ constexpr int kLanguageGbk = 2;
 constexpr int kLanguageJapanese = 6;
 constexpr int kLanguageDoubleByte = 8;
 
-bool isDoubleByteCode(int language) {
-    return language == kLanguageGbk || language == kLanguageJapanese || language == kLanguageDoubleByte;
-}
-
 bool isDigit(Byte c) { return c >= '0' && c <= '9'; }
 Byte at(const char* text, int i) { return static_cast<Byte>(text[i]); }
 
@@ -88,7 +84,7 @@ int BCK_CountDigits(const char* text) {
 }
 
 int BCK_CountDoubleByte(const char* text, int language) {
-    if (!isDoubleByteCode(language) || !text) return 0;
+    if (!isDoubleByteKind(language) || !text) return 0;
     const int length = STR_Len(text);
     if (length < 2) return 0;
     const int leadFrom = language == kLanguageJapanese ? 130 : 128;
@@ -113,7 +109,7 @@ int BCK_IsLetter(int byte, int language) {
 
 int BCK_CountWords(const char* text, int language) {
     if (!text) return 0;
-    const bool doubleByte = isDoubleByteCode(language);
+    const bool doubleByte = isDoubleByteKind(language);
     int words = 0;
     int run = 0;
     for (int i = 0; text[i]; ++i) {
@@ -246,7 +242,7 @@ char* BCK_KeepDoubleByte(char* text) {
 
 int BCK_IsShortWordList(const char* text, int language) {
     if (!text || BCK_CountDigits(text) >= 2) return 0;
-    if (isDoubleByteCode(language)) language = 1;
+    if (isDoubleByteKind(language)) language = 1;
     int commas = 0;
     for (int i = 0; text[i]; ++i) {
         const char c = text[i];
@@ -283,7 +279,7 @@ char* BCK_LettersToDigits(char* text) {
 int BCK_ToUpperByLang(int byte, int language) {
     const Byte c = static_cast<Byte>(byte);
     if (c >= 'a' && c <= 'z') return c - 32;
-    if (!isDoubleByteCode(language) && c > 223) return c - 32;
+    if (!isDoubleByteKind(language) && c > 223) return c - 32;
     if (language == kLanguageCyrillic && c == 184) return 168;
     return c;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/log.h"
 #include "image/bmp_file.h"
 #include "image/decode_limits.h"
 #include "image/jpeg_file.h"
@@ -160,8 +161,16 @@ ImagePtr imageFromSamples(const PngJob& decode, unsigned long width, unsigned lo
     return image;
 }
 
+// The decoder's messages go to the engine's error log like every other line it writes;
+// an error still ends the decoding through the jump below.
+void pngError(png_structp png, png_const_charp message) {
+    LOG_ErrorPrintf("PNG error: %s\n", message ? message : "");
+    png_longjmp(png, 1);
+}
+void pngWarning(png_structp, png_const_charp message) { LOG_ErrorPrintf("PNG warning: %s\n", message ? message : ""); }
+
 bool decodePng(std::FILE* file, PngJob& decode) {
-    decode.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    decode.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!decode.png) return false;
     decode.info = png_create_info_struct(decode.png);
     if (!decode.info) return false;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <jerror.h>
+
 #include "base/log.h"
 #include "base/memory.h"
 #include "image/decode_limits.h"
@@ -220,6 +222,20 @@ void JPG_OutputMessage(j_common_ptr job) {
     char message[JMSG_LENGTH_MAX];
     (*job->err->format_message)(job, message);
     LOG_ErrorPrintf("%s\n", message);
+}
+
+void JPG_EmitMessage(j_common_ptr job, int level) {
+    jpeg_error_mgr& err = *job->err;
+    constexpr int kWarning = -1;
+    // Traces of level 3 and above show every warning, as the library's own filter does.
+    constexpr int kEveryWarningTrace = 3;
+    if (level == kWarning && err.msg_code == JWRN_JPEG_EOF) (*err.error_exit)(job);
+    if (level == kWarning) {
+        if (err.num_warnings == 0 || err.trace_level >= kEveryWarningTrace) (*err.output_message)(job);
+        ++err.num_warnings;
+        return;
+    }
+    if (err.trace_level >= level) (*err.output_message)(job);
 }
 
 void JPG_ErrorExit(j_common_ptr job) {

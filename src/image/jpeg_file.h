@@ -48,12 +48,17 @@ struct JpegErrorTrap {
 // The library's message printer: the formatted message and a line end, on the log's
 // error channel, where the library's own printer wrote it.
 void JPG_OutputMessage(j_common_ptr job);
+// The library's message filter with one change: a file that ends before its picture
+// does is an error, not a warning, so that a cut-short file never loads as a whole
+// picture with its missing part filled in. Other warnings and traces go as before.
+void JPG_EmitMessage(j_common_ptr job, int level);
 // Installs the trap as the error manager of a compression or decompression job.
 template <class Job>
 void installJpegTrap(Job& job, JpegErrorTrap& trap) {
     job.err = jpeg_std_error(&trap.manager);
     trap.manager.error_exit = JPG_ErrorExit;
     trap.manager.output_message = JPG_OutputMessage;
+    trap.manager.emit_message = JPG_EmitMessage;
     job.client_data = &trap;
 }
 

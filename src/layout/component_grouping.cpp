@@ -1,5 +1,6 @@
 // The component-grouping family: blocks built bottom-up from the page's components.
 #include "layout/component_grouping.h"
+#include "layout/component_merge_passes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -363,6 +364,10 @@ RectInk SEG_RectInk(unsigned char** rows, const ImageRect& rect) {
     LYT_RowProjection(rows, ink.rows.data(), rect);
     LYT_ColumnProjection(rows, ink.columns.data(), rect);
     return ink;
+}
+
+void SEG_MergeGroupedChildren(LytBlock& leaf, const LayoutPage& page, int typical, bool withGroupTable) {
+    Grouping{page, withGroupTable}.mergeLines(leaf, typical);
 }
 
 }  // namespace qx

@@ -8,6 +8,7 @@
 #include "layout/column_split.h"
 #include "layout/layout_context.h"
 #include "layout/line_split.h"
+#include "layout/pixel_box_layouts.h"
 #include "layout/tree_passes.h"
 #include "layout/vertical_refine.h"
 
@@ -42,7 +43,7 @@ void genericChain(LytContext& ctx, int languageCode) {
     LYT_ShrinkToInk(&root, page.rows, page.W, page.H);
 }
 
-enum class Routine { IdCard, Generic, RowsColumns, ByComponents };
+enum class Routine { IdCard, Generic, RowsColumns, PixelBoxesA, PixelBoxesB, ByComponents };
 
 Routine routineFor(uint32_t code) {
     switch (code) {
@@ -57,8 +58,8 @@ Routine routineFor(uint32_t code) {
         case 129:
         case 130: return Routine::Generic;
         case kCardRowsColumns: return Routine::RowsColumns;
-        // The pixel-box layouts of codes 64 and 65 are not part of this module; their
-        // pages take the default layout with the closing steps.
+        case kCardPixelBoxesA: return Routine::PixelBoxesA;
+        case kCardPixelBoxesB: return Routine::PixelBoxesB;
         default: return Routine::ByComponents;
     }
 }
@@ -92,6 +93,9 @@ int LYT_Dispatch(LytContext* ctx, int languageCode) {
         case Routine::IdCard: LYT_LayoutIdCard(ctx); break;
         case Routine::Generic: genericChain(*ctx, languageCode); break;
         case Routine::RowsColumns: LYT_LayoutRowsColumns(ctx, languageCode); break;
+        // The pixel-box trees are in pixels already: no margins, scaling or clean-up.
+        case Routine::PixelBoxesA: LYT_LayoutPixelBoxesA(ctx); return 1;
+        case Routine::PixelBoxesB: LYT_LayoutPixelBoxesB(ctx); return 1;
         case Routine::ByComponents: LYT_LayoutByComponents(ctx); break;
     }
     closingSteps(*ctx);

@@ -2,6 +2,8 @@
 #include "layout/layout_tools.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 #include "base/memory.h"
 #include "g2b/components.h"
@@ -74,6 +76,14 @@ ComponentList* SEG_DenseCellComponents(unsigned char** rows, int left, int top, 
     ComponentList* comps = SEG_ExtractComponents(cells->rows, cells->width, cells->height, 1);
     IMG_Free(&cells);
     return comps;
+}
+
+int LYT_Idle() { return 0; }
+
+void LYT_NibbleBitCounts() {
+    std::array<int, 16> counts{};
+    for (int value = 0; value < 16; ++value) counts[value] = std::popcount(static_cast<unsigned>(value));
+    (void)counts;
 }
 
 }  // namespace qx

@@ -35,4 +35,10 @@ int LYT_CountLeavesB(const LytBlock* block);
 // bits, else 0. Coordinates are relative to the rectangle; null when there is nothing.
 ComponentList* SEG_DenseCellComponents(unsigned char** rows, int left, int top, int right, int bottom);
 
+// Two routines of the module's interface that have no effect: the first answers 0, the
+// second builds the set-bit counts of the sixteen 4-bit values in a local table and
+// returns.
+int LYT_Idle();
+void LYT_NibbleBitCounts();
+
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "ocr/data_format.h"
+#include "ocr/distance_kernels.h"
 #include "ocr/template_features.h"
 
 namespace qx {
@@ -27,6 +28,12 @@ struct Signed {
 };
 
 int nib(const uint8_t* t, int k) { return nibbleFeature(t, 2, 5, k); }
+// The template byte whose high half holds feature k (k odd: the first of a pair).
+int pairByte(int k) { return 2 + (k - 5) / 2; }
+// Features first..last of the template against the character's.
+SignedSums nibbleSums(const uint8_t* f, const uint8_t* t, int first, int last) {
+    return distanceKernels().signedNibbleSums(f, first, t, pairByte(first), last - first + 1);
+}
 // The template byte that holds packed position k of the 3-3-2 layouts.
 uint8_t fieldByte(const uint8_t* t, int k) { return t[k - 3]; }
 
@@ -41,15 +48,11 @@ int t3(const RecipeContext& c, const uint8_t* f, const uint8_t* t, int k) {
 Result graded(const RecipeContext& c, const uint8_t* f, const uint8_t* t, int head) {
     int d = head + std::abs(f[6] - nib(t, 6));
     if (d > (c.exactSixth ? 0 : c.limits[1])) return {};
-    int s32 = 0;
-    for (int k = 7; k <= 64; ++k) {
-        d += std::abs(f[k] - nib(t, k));
-        if (d > c.limits[k - 5]) return {};
-        if (k == 32) s32 = d;
-    }
-    const int s64 = d;
-    Signed rest;
-    for (int k = 65; k <= 104; ++k) rest.add(nib(t, k), f[k]);
+    const GradedRun run = distanceKernels().gradedRun(f, t, d, c.limits);
+    if (run.rejected) return {};
+    const int s32 = run.at32;
+    const int s64 = run.at64;
+    const SignedSums rest = nibbleSums(f, t, 65, 104);
     const int e = 2 * (7 * (s64 - s32) / 8) + 2 * s64 + rest.neg + 2 * rest.pos;
     if (e >= 801) return {};
     const int h = bits(c, f, 105, t, 52, 36);
@@ -59,16 +62,13 @@ Result graded(const RecipeContext& c, const uint8_t* f, const uint8_t* t, int he
 }
 
 Result splitSum(const RecipeContext& c, const uint8_t* f, const uint8_t* t) {
-    Signed first;
-    for (int k = 5; k <= 32; ++k) first.add(nib(t, k), f[k]);
+    const SignedSums first = nibbleSums(f, t, 5, 32);
     const int a = 2 * (first.neg + 4 * first.pos);
     if (a >= 251) return {};
-    Signed second;
-    for (int k = 37; k <= 64; ++k) second.add(nib(t, k), f[k]);
+    const SignedSums second = nibbleSums(f, t, 37, 64);
     const int a2 = 2 * (5 * second.pos / 4) + 2 * a + 4 * second.neg;
     if (a2 >= 801) return {};
-    Signed third;
-    for (int k = 65; k <= 104; ++k) third.add(nib(t, k), f[k]);
+    const SignedSums third = nibbleSums(f, t, 65, 104);
     const int total = a2 + 2 * (third.neg + 2 * third.pos);
     if (!c.kernel && total >= 1201) return {};
     const int h = bits(c, f, 105, t, 52, 36);

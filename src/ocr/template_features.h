@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ocr/distance_kernels.h"
 #include "ocr/pattern_data.h"
 
 namespace qx {
@@ -50,11 +51,9 @@ inline const uint8_t* templateAt(const PatternRecord& pattern, uint32_t i) {
     return pattern.firstTemplate + static_cast<size_t>(i) * pattern.templateLength;
 }
 
-// Differing bits of a[0..n) and b[0..n).
+// Differing bits of a[0..n) and b[0..n); bitCounts is the pattern records' bit-count table.
 inline int bitDistance(const uint8_t* bitCounts, const uint8_t* a, const uint8_t* b, int n) {
-    int h = 0;
-    for (int i = 0; i < n; ++i) h += bitCounts[a[i] ^ b[i]];
-    return h;
+    return distanceKernels().bitDistance(bitCounts, a, b, n);
 }
 
 }  // namespace qx

@@ -3,6 +3,7 @@
 #include "pipeline/pipeline.h"
 
 #include "fid/field_records.h"
+#include "base/char_classes.h"
 #include "base/clocks.h"
 #include "base/errors.h"
 #include "base/log.h"
@@ -30,11 +31,6 @@ constexpr int kStepAfterIdentification = 12;
 constexpr int kStepDone = 13;
 
 int clampedKind(int kind) { return kind < 1 || kind > kRecogniserKindMax ? kDefaultKind : kind; }
-
-// Only the double-byte languages read text in more than one orientation.
-bool readsSeveralOrientations(int language) {
-    return language == kKindChinese || language == kKindJapanese || language == kKindKorean;
-}
 
 void recordStageError(PipelineContext& pipeline, uint32_t code, const char* tag) {
     ERR_Report(pipeline.engine, code, tag, 0, nullptr, 0);
@@ -126,7 +122,8 @@ PipelineContext* SP_CreatePipeline(int kind, EngineContext* engine) {
         return fail(kErrFidInit, "FID_CreateContext");
 
     startRun(*pipeline);
-    if (!readsSeveralOrientations(pipeline->options->language)) pipeline->options->orientation = 1;
+    // Only the double-byte languages read text in more than one orientation.
+    if (!isDoubleByteKind(pipeline->options->language)) pipeline->options->orientation = 1;
     return pipeline;
 }
 

@@ -216,6 +216,19 @@ bool fillFromPieces(EngineContext* engine, BField& field, const LineTable& table
     return true;
 }
 
+// Many steps take a failed allocation for an empty result and go on, so a request that
+// ran short of memory can end looking successful with fields missing. Only one request
+// of the process is inside the engine at a time, so any allocation that failed while it
+// ran was its own: the request fails and hands back nothing.
+int failForWantOfMemory(QX_HANDLE handle, BField** out) {
+    if (out && *out) {
+        FLD_FreeList(*out, 0);
+        *out = nullptr;
+    }
+    ERR_Record(contextOf(handle), kErrNoMemory, "DoImageBCR", 1);
+    return 0;
+}
+
 }  // namespace
 
 int SP_DoImage(QX_HANDLE handle, TMastImage* image, BField** out) {
@@ -228,7 +241,9 @@ int SP_DoImage(QX_HANDLE handle, TMastImage* image, BField** out) {
         CLK_Stop(requestClock);
         return 0;
     }
-    const int result = SP_ProcessImage(handle, image, out);
+    const long exhaustedBefore = MEM_ExhaustedCount();
+    int result = SP_ProcessImage(handle, image, out);
+    if (MEM_ExhaustedCount() != exhaustedBefore) result = failForWantOfMemory(handle, out);
     busy = false;
     CLK_Stop(requestClock);
     return result;

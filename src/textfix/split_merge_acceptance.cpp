@@ -340,7 +340,7 @@ GroupLimits groupLimits(const BlockObject& block, int i) {
         return l;
     }
     l.M = 5 * std::max(H, W) / 4;
-    l.M2 = 3 * H < 4 * W ? 5 * W / 4 : l.M;
+    l.M2 = H < 4 * W / 3 ? 5 * W / 4 : l.M;
     l.N = 4 * W / 5, l.G = H / 3, l.Y = H / 2;
     if (chinese(prev) && prev->score2 > 650 && prev->score2 > prev->score && prev->w > l.M)
         l.M = l.M2 = std::min(3 * W / 2, 10 * prev->w / 9);
@@ -501,9 +501,9 @@ int NSpMr(LrcContext* context, BlockObject* block, int i) {
             accepted = true;
         } else if (!shrink) {
             const int a = meanScore2(*block, i, g.last);
-            if (is(r.code, "川") && 2 * block->boxes[i + 1].w >= block->boxes[i + 1].h) return 0;
-            if (5 * s < 4 * a && LSP_IsCjkPunct(block->boxes[i].code2)) return 0;
-            if (4 * s < 3 * a && !codeInSet(r.code, "市川圳心")) {
+            if (is(r.code, "川") && block->boxes[i + 1].w >= block->boxes[i + 1].h / 2) return 0;
+            if (s < 4 * a / 5 && LSP_IsCjkPunct(block->boxes[i].code2)) return 0;
+            if (s < 3 * a / 4 && !codeInSet(r.code, "市川圳心")) {
                 if (g.size(i) < 4 || lastBox.x1 - beforeLast.x1 >= H / 4) return 0;
                 g = groupSpan(*block, i, g.last - 1);
                 continue;
@@ -520,7 +520,7 @@ int NSpMr(LrcContext* context, BlockObject* block, int i) {
             if (!block->idCardMode && uw >= std::max(5 * uh / 4, W) && s < 550) return 0;
             if (uh <= 4 * H / 5 && s < 700) return 0;
             if (uh > 4 * H / 5 && s < 700 && uw > uh && lastBox.y0 - beforeLast.y0 > beforeLast.h / 2) return 0;
-            if (!GBK_IsHanziCode(r.code) && g.maxGap >= 3) return 0;
+            if (LSP_IsNotHanzi(r.code) && g.maxGap >= 3) return 0;
         }
         if (accepted) {
             CharBoxRecord& box = block->boxes[i];

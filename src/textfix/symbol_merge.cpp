@@ -37,6 +37,7 @@ bool loneIs(const char* code, char c) { return code[0] == c && code[1] == 0; }
 bool lone(const char* code) { return code[0] != 0 && code[1] == 0; }
 bool loneClass(const char* code, bool (*test)(unsigned char)) { return lone(code) && test(uint8_t(code[0])); }
 bool chinese128(const CharBoxRecord* box) { return box && lead(box->code2) >= 128; }
+bool chinese(const CharBoxRecord* box) { return box && lead(box->code2) >= 160; }
 bool isDoubleQuote(const char* code) { return loneIs(code, '"') || is(code, kOpenQuote) || is(code, kCloseQuote); }
 
 bool hasCand(const ShortCandidates& list, const char* code) {
@@ -45,9 +46,14 @@ bool hasCand(const ShortCandidates& list, const char* code) {
         if (std::strncmp(list.codes[k], code, kCandCodeBytes) == 0) return true;
     return false;
 }
-bool hasDoubleQuoteCand(const ShortCandidates& list) {
-    return hasCand(list, "\"") || hasCand(list, kOpenQuote) || hasCand(list, kCloseQuote);
+// The first double quote of the list, or null.
+const char* doubleQuoteCand(const ShortCandidates& list) {
+    const int n = std::clamp<int>(list.count, 0, kShortCands);
+    for (int k = 0; k < n; ++k)
+        if (isDoubleQuote(list.codes[k])) return list.codes[k];
+    return nullptr;
 }
+bool hasDoubleQuoteCand(const ShortCandidates& list) { return doubleQuoteCand(list) != nullptr; }
 
 // The walk's view of the box at i and its neighbours.
 struct Walk {
@@ -137,7 +143,7 @@ Step raisedMark(Walk& w) {
     const int H = w.H();
     if (!((raised(w) || isDoubleQuote(c.code2)) && raisedBeforeNext(w))) return kGoOn;
     const bool sized = c.h > H / 4 && c.h <= std::max(w.block.height / 3, 2 * H / 3);
-    if (!(sized && (4 * c.h < 5 * c.w || (2 * c.h < 3 * c.w && hasDoubleQuoteCand(c.cands))))) return kGoOn;
+    if (!(sized && (c.h < 5 * c.w / 4 || (c.h < 3 * c.w / 2 && hasDoubleQuoteCand(c.cands))))) return kGoOn;
 
     const int s0 = c.score2;
     const int middle = (c.x0 + c.x1) / 2;
@@ -159,23 +165,24 @@ Step raisedMark(Walk& w) {
         cands = &scratch.cands;
         const int first = lead(trial);
         if (first == '6' || first == '(' || first == '<' || first == 'c' || first == 'C') {
-            w.open(c);
+            setCode(c.code2, kOpenQuote);
             c.score2 = uint16_t(s0);
             return kEnds;
         }
     }
+    // A mark told by its shape leaves the quote state as it is; only the letter-like
+    // readings below, whose shape says nothing of the side, consult and turn it.
     if (hasCand(*cands, "(") || hasCand(*cands, "C")) {
-        w.open(c);
+        setCode(c.code2, kOpenQuote);
         return kEnds;
     }
-    if (loneIs(trial, ',') || loneIs(trial, ')') || loneIs(trial, '>') || hasCand(c.cands, ")") || is(c.code2, "刀")) {
-        w.close(c);
+    if (loneIs(trial, ',') || loneIs(trial, ')') || loneIs(trial, '>') || hasCand(*cands, ")") || is(c.code2, "刀")) {
+        setCode(c.code2, kCloseQuote);
         return kEnds;
     }
     const bool narrow = c.w < c.h;
-    if (narrow && hasDoubleQuoteCand(*cands)) {
-        if (w.quoteOpen) w.open(c);
-        else w.close(c);
+    if (const char* quote = narrow ? doubleQuoteCand(*cands) : nullptr) {
+        setCode(c.code2, quote);
         return kEnds;
     }
     if (!narrow && (loneIs(c.code2, 'a') || loneIs(c.code2, '4'))) {
@@ -205,7 +212,7 @@ Step raisedPair(Walk& w) {
     const int jointTop = std::min(c.y0, n->y0), jointBottom = std::max(c.y1, n->y1);
     const int span = n->x1 - c.x0;
     if (!(std::abs(c.y0 - n->y0) <= H / 8 && std::abs(c.y1 - n->y1) <= H / 8 && c.h <= 2 * H / 3 + 1 &&
-          n->h <= 2 * H / 3 + 1 && span < H && 5 * span < 8 * (jointBottom - jointTop + 1)))
+          n->h <= 2 * H / 3 + 1 && span < H && span < 8 * (jointBottom - jointTop + 1) / 5))
         return kGoOn;
     const char* a = c.code2;
     const char* b = n->code2;
@@ -213,7 +220,7 @@ Step raisedPair(Walk& w) {
                         hasCand(c.cands, ",") || is(a, "，") || is(b, "，");
     const bool opens = loneIs(a, '6') || loneIs(a, 'c') || loneIs(a, 'C') || loneIs(a, '<') || loneIs(b, '6') ||
                        loneIs(b, '(') || loneIs(b, '<') || hasCand(c.cands, "6") || hasCand(c.cands, "(") ||
-                       loneIs(b, 'c') || (nn && lead(nn->code2) >= 160);
+                       loneIs(b, 'c') || chinese(nn);
     const bool strokes = loneClass(a, TXT_IsOneLike) || loneIs(a, '\'') || loneIs(b, '\'');
     if (closes) w.close(c);
     else if (opens || strokes) w.open(c);
@@ -265,7 +272,7 @@ Step ellipsisAtEnd(Walk& w) {
 Step squeezedBrackets(Walk& w) {
     CharBoxRecord& c = w.c();
     CharBoxRecord* n = w.n();
-    if (n && loneIs(c.code2, '(') && loneIs(n->code2, ')') && 5 * (n->x1 - c.x0) < 4 * c.h) {
+    if (n && loneIs(c.code2, '(') && loneIs(n->code2, ')') && n->x1 - c.x0 < 4 * c.h / 5) {
         setCode(c.code2, "0");
         c.score2 = 800;
         w.merge(2);
@@ -355,7 +362,7 @@ Step twoPieces(Walk& w) {
         w.merge(2);
         return kEnds;
     }
-    const bool strokeAfter = (chinese128(p) || chinese128(nn)) && loneClass(n->code2, TXT_IsOneLike) &&
+    const bool strokeAfter = (chinese(p) || chinese(nn)) && loneClass(n->code2, TXT_IsOneLike) &&
                              n->x0 - c.x1 <= std::max(w.H() / 8, 4) && n->w > c.w;
     if (strokeAfter && Mr2Spok(w.context, &w.block, &c, n, nn, p, 0)) {
         w.merge(2);
@@ -482,9 +489,10 @@ int MrSpDig(LrcContext* context, BlockObject* block, int i) {
     // Between two cuts d apart stand min(2d/h, 3) digits, cut at equal spacing.
     std::vector<int> all{box.x0};
     for (int col : columns) {
-        const int d = col - all.back();
+        const int from = all.back();
+        const int d = col - from;
         const int pieces = std::max(1, std::min(2 * d / std::max<int>(box.h, 1), 3));
-        for (int k = 1; k < pieces; ++k) all.push_back(largestTopNear(*block, all.back() + d / pieces));
+        for (int k = 1; k < pieces; ++k) all.push_back(largestTopNear(*block, from + k * d / pieces));
         all.push_back(col);
     }
     all.push_back(box.x1 + 1);
@@ -494,20 +502,16 @@ int MrSpDig(LrcContext* context, BlockObject* block, int i) {
     bool digitSeen = false;
     char code[kCandCodeBytes] = {};
     uint16_t score = 0;
-    for (size_t k = 0; k + 1 < all.size(); ++k) {
-        int x0 = all[k], y0 = box.y0, x1 = all[k + 1] - 1, y1 = box.y1;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const auto read = [&](int from, int to, const char* tag) {
+        x0 = from, y0 = box.y0, x1 = to, y1 = box.y1;
         BLK_TightenBox(block, -1, -1, &x0, &y0, &x1, &y1);
-        const bool lastPiece = k + 2 == all.size();
         BLK_RecognizeBox(context, code, &score, block->image, int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1), -1,
-                         int16_t(block->charHeight), -1, lastPiece ? "MrSpDig2" : "MrSpDig");
-        if (lastPiece) {
-            if (score < kDigitScore && !(columns.size() > 1 && stored >= 1)) return 0;
-            if (score >= kDigitScore && !digitSeen && !digitLikePiece(code)) return 0;
-            if (score < kDigitScore) break;
-        } else if (score < kDigitScore) {
-            return 0;
-        }
-        if (stored >= kMaxDigitPieces || scratch + stored >= kBoxCapacity) return 0;
+                         int16_t(block->charHeight), -1, tag);
+    };
+    // False for a sixth piece.
+    const auto store = [&] {
+        if (stored >= kMaxDigitPieces || scratch + stored >= kBoxCapacity) return false;
         if (loneClass(code, TXT_IsOneLike) && 2 * (y1 - y0 + 1) < x1 - x0 + 1) setCode(code, "-");
         else if (loneClass(code, TXT_IsZeroLike)) setCode(code, "0");
         else if (loneClass(code, TXT_IsOneLike)) setCode(code, "1");
@@ -521,6 +525,22 @@ int MrSpDig(LrcContext* context, BlockObject* block, int i) {
         setCode(piece.code, code);
         piece.score = score;
         ++stored;
+        return true;
+    };
+    // A piece that reads badly ends the walk; the rest of the box from its start on is
+    // then read as the last piece.
+    size_t k = 0;
+    for (; k + 2 < all.size(); ++k) {
+        read(all[k], all[k + 1] - 1, "MrSpDig");
+        if (score < kDigitScore) break;
+        if (!store()) return 0;
+    }
+    read(all[k], box.x1, "MrSpDig2");
+    if (score < kDigitScore) {
+        if (!(columns.size() > 1 && stored >= 1)) return 0;
+    } else {
+        if (!digitSeen && !digitLikePiece(code)) return 0;
+        if (!store()) return 0;
     }
     if (stored == 0) return 0;
     const int before = block->boxCount;
@@ -532,7 +552,7 @@ int LSP_ScanAddressRun(BlockObject* block, int i) {
     if (!block || i < 0) return 0;
     const int count = std::clamp<int>(block->boxCount, 0, kBoxCapacity);
     int alnum = 0, slashes = 0;
-    int anchor = -1;  // the "@" box, or the last "/"
+    int anchor = -1;  // the first "@" box, or the last "/" while there is none
     bool at = false;
     for (int j = i; j < count; ++j) {
         CharBoxRecord& b = block->boxes[j];
@@ -549,7 +569,7 @@ int LSP_ScanAddressRun(BlockObject* block, int i) {
         }
         if (loneIs(c, '/')) {
             ++slashes;
-            anchor = j;
+            if (!at) anchor = j;
             continue;
         }
         if (loneIs(c, '.') || loneIs(c, ',') || loneIs(c, '_') || loneIs(c, '-') || loneIs(c, ':')) continue;
@@ -559,7 +579,7 @@ int LSP_ScanAddressRun(BlockObject* block, int i) {
         // A low mark inside the address read as a Chinese character: the box after it
         // tells what it is.
         const CharBoxRecord& a = block->boxes[anchor >= 0 ? anchor : i];
-        if (b.y0 > a.y0 && 5 * b.h < 2 * a.h) {
+        if (b.y0 > a.y0 && b.h < 2 * a.h / 5) {
             std::memcpy(b.code2, block->boxes[j + 1].code2, kCandCodeBytes);
             b.score2 = block->boxes[j + 1].score2;
         }

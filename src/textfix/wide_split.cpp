@@ -244,7 +244,7 @@ bool halveDash(LrcContext* /*context*/, BlockObject& block, int i) {
 }
 
 bool isCandidate(const CharBoxRecord& c, int H, int W) {
-    return (4 * c.w >= 5 * W && c.w > c.h) || (3 * c.w >= 4 * H && 3 * c.w > 4 * c.h && c.h > H / 2);
+    return (c.w >= 5 * W / 4 && c.w > c.h) || (c.w >= 4 * H / 3 && 3 * c.w > 4 * c.h && c.h > H / 2);
 }
 
 // Touching characters of a line node whose neighbour shows their height.
@@ -307,8 +307,9 @@ int LSP_FindSplitColumns(const BlockObject* block, const CharBoxRecord* c, int* 
     const int reach = std::max(H / 20, 2);
     int x = c->x0 + d;
     for (int j = 0; j < k - 1; ++j) {
-        int best = x;
-        for (int col = x - reach; col <= x + reach; ++col)
+        // The leftmost of equal minima.
+        int best = x - reach;
+        for (int col = x - reach + 1; col <= x + reach; ++col)
             if (inkAt(*block, col) < inkAt(*block, best)) best = col;
         cuts[j] = best;
         x = best + d;
@@ -394,14 +395,18 @@ int LSP_SplitWideBoxes(LrcContext* context, BlockObject* block, CharBoxRecord* c
     resize(b);
     block->boxes[scratch] = a;
     block->boxes[scratch + 1] = b;
-    return LSP_InsertBoxes(block, i, 2, 2) > i ? 1 : 0;
+    const int before = block->boxCount;
+    return LSP_InsertBoxes(block, i, 2, 2) == before + 1 ? 1 : 0;
 }
 
 int LSP_SplitWideChars(LrcContext* context, BlockObject* block) {
     if (!context || !block) return 1;
     const int H = block->charHeight, W = block->charWidth;
+    // Set while the box before the present one was given up.
     bool prevGivenUp = false;
     for (int i = 0; i < block->boxCount && i < kBoxCapacity; ++i) {
+        const bool afterGivenUp = prevGivenUp;
+        prevGivenUp = false;
         if (halveDash(context, *block, i)) {
             ++i;
             continue;
@@ -435,7 +440,7 @@ int LSP_SplitWideChars(LrcContext* context, BlockObject* block) {
         bool done = trySplit(a, k, 0, false);
         if (!done && !block->idCardMode) {
             a.tookAfter = tookAfterAtStart;
-            done = retry(a, k, tries - 1, prevGivenUp);
+            done = retry(a, k, tries - 1, afterGivenUp);
         } else if (!done) {
             done = resplitIdCard(a);
         }

@@ -69,6 +69,25 @@ int countsLetters(LrcContext*, BlockObject*, int*, int*) {
     return 1;
 }
 
+// The count for a block the Latin passes could not read: no confident byte, two
+// doubtful boxes, and no tall Latin box (the verdict 1).
+int findsNothingLatin(LrcContext*, BlockObject*, int* confident, int* doubtful) {
+    *confident = 0;
+    *doubtful = 2;
+    return 1;
+}
+
+int remergeRuns = 0;
+int notesRemerge(LrcContext*, BlockObject*, int) {
+    ++remergeRuns;
+    return 0;
+}
+
+// Four strokes 13 pixels square across a 50-row page.
+void paintFourStrokes(TMastImage& page) {
+    for (int k = 0; k < 4; ++k) paint(page, 20 + 40 * k, 18, 32 + 40 * k, 30);
+}
+
 }  // namespace
 
 TEST(BlockRecog, AFurtherLineOfABlockLeavesTheLaterRectanglesTheirLines) {
@@ -158,12 +177,27 @@ TEST(BlockRecog, AColumnOfManyCharactersStaysWithinTheTextBuffer) {
 // as specks.
 TEST(BlockRecog, ReadsABlockOfStrokesSmallOnlyNextToTheBlockHeight) {
     NodeRun run(200, 50, 2);
-    for (int k = 0; k < 4; ++k) paint(run.page.page(), 20 + 40 * k, 18, 32 + 40 * k, 30);
+    paintFourStrokes(run.page.page());
     CorrectionPasses passes{};
     passes.countAlphaChars = countsLetters;
     run.page.context().passes = &passes;
     letterCounts = 0;
     ASSERT_EQ(run.recognise(), 1);
     EXPECT_EQ(letterCounts, 1) << "the block went through the Latin passes";
+    EXPECT_EQ(run.storedLines(), 1);
+}
+
+// A Chinese line the Latin passes read nothing of must not keep that empty reading: it
+// goes on to the Chinese verification and re-merge.
+TEST(BlockRecog, ABlockWithoutConfidentLatinGoesOnToTheChineseReading) {
+    NodeRun run(200, 50, 2);
+    paintFourStrokes(run.page.page());
+    CorrectionPasses passes{};
+    passes.countAlphaChars = findsNothingLatin;
+    passes.remergePass = notesRemerge;
+    run.page.context().passes = &passes;
+    remergeRuns = 0;
+    ASSERT_EQ(run.recognise(), 1);
+    EXPECT_EQ(remergeRuns, 1);
     EXPECT_EQ(run.storedLines(), 1);
 }

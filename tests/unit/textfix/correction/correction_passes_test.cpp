@@ -211,6 +211,44 @@ TEST(BrokenSymbols, ALabelNumberIsLeftAlone) {
     EXPECT_EQ(readingOf(drawn.block().boxes[3]), "(");
 }
 
+TEST(BrokenSymbols, BracketsSqueezedTogetherBecomeZero) {
+    // "(" and ")" 29 high: the pair is a zero while the right edge of ")" stands less than
+    // 4 * 29 / 5 = 23 columns right of the left edge of "(".
+    for (const auto& [right, merged] : {std::pair{22, true}, std::pair{23, false}}) {
+        auto drawn = emptyBlock(30);
+        reread(drawn.addBox(0, 0, 29, 29, "", 0, 0), gbk(u8"国"), 950);
+        reread(drawn.addBox(40, 0, 40 + right / 2, 28, "(", 950, 1), "(", 950);
+        reread(drawn.addBox(40 + right / 2 + 1, 0, 40 + right, 28, ")", 950, 2), ")", 950);
+        reread(drawn.addBox(80, 0, 109, 29, "", 0, 3), gbk(u8"国"), 950);
+        qx::MrBSp(&drawn.pageContext(), &drawn.block());
+        const qx::BlockObject& b = drawn.block();
+        ASSERT_EQ(b.boxCount, merged ? 3 : 4) << right;
+        EXPECT_EQ(readingOf(b.boxes[1]), merged ? "0" : "(") << right;
+    }
+}
+
+TEST(BrokenSymbols, ALowMarkInAnAddressReadsAsTheBoxAfterIt) {
+    // "ab@cd/e" + a low two-byte box + "f": the box is measured against the "@" (20 high),
+    // not against the later "/" (10 high); 6 is below 2 * 20 / 5 = 8.
+    auto drawn = emptyBlock(30);
+    qx::BlockObject& b = drawn.block();
+    b.wordGap = 10;
+    struct Piece {
+        const char* code;
+        int y0, y1;
+    };
+    const std::string mark = gbk(u8"、");
+    const Piece pieces[] = {{"a", 10, 29}, {"b", 10, 29}, {"@", 10, 29}, {"c", 10, 29}, {"d", 10, 29},
+                            {"/", 20, 29}, {"e", 10, 29}, {mark.c_str(), 24, 29}, {"f", 10, 29}};
+    int x = 0;
+    for (const Piece& p : pieces) {
+        reread(drawn.addBox(x, p.y0, x + 9, p.y1, p.code, 900, 0), p.code, 900);
+        x += 12;
+    }
+    EXPECT_EQ(qx::LSP_ScanAddressRun(&b, 0), 6);
+    EXPECT_EQ(readingOf(b.boxes[7]), "f");
+}
+
 TEST(PunctuationPairs, TwoSmallMarksMakeOne) {
     auto drawn = emptyBlock(30);
     qx::BlockObject& b = drawn.block();
@@ -253,19 +291,27 @@ TEST(WideSplit, ADashTwoCharactersLongIsHalved) {
 }
 
 TEST(WideSplit, CutsFallOnTheColumnsOfLeastInk) {
-    // Two blocks of ink 20 wide with a faint joint at column 21.
-    std::vector<std::string> rows(20, std::string(44, '.'));
-    for (int y = 0; y < 20; ++y) {
-        rows[y].replace(2, 19, std::string(19, '#'));
-        rows[y].replace(22, 20, std::string(20, '#'));
+    // Two blocks of ink across columns 2..41; the cut is looked for within two columns of
+    // 21 (a piece is (40 - 1) / 2 = 19 wide), on the leftmost of the weakest columns.
+    struct Case {
+        int leftEnd, rightStart;  // the ink of the two blocks ends and starts here
+        bool faintJoint;          // one pixel of ink in column 21
+        int expected;
+    };
+    for (const Case& c : {Case{20, 22, true, 21}, Case{19, 22, false, 20}, Case{21, 23, false, 22}}) {
+        std::vector<std::string> rows(20, std::string(44, '.'));
+        for (int y = 0; y < 20; ++y) {
+            rows[y].replace(2, c.leftEnd - 1, std::string(c.leftEnd - 1, '#'));
+            rows[y].replace(c.rightStart, 42 - c.rightStart, std::string(42 - c.rightStart, '#'));
+        }
+        if (c.faintJoint) rows[10][21] = '#';
+        mergetest::DrawnBlock drawn(rows, 20);
+        drawn.block().charWidth = 20;
+        qx::CharBoxRecord& box = drawn.addBox(2, 0, 41, 19, "", 0, 0);
+        int cuts[2] = {};
+        ASSERT_EQ(qx::LSP_FindSplitColumns(&drawn.block(), &box, cuts, 2, 1), 1) << c.expected;
+        EXPECT_EQ(cuts[0], c.expected);
     }
-    rows[10][21] = '#';
-    mergetest::DrawnBlock drawn(rows, 20);
-    drawn.block().charWidth = 20;
-    qx::CharBoxRecord& c = drawn.addBox(2, 0, 41, 19, "", 0, 0);
-    int cuts[2] = {};
-    ASSERT_EQ(qx::LSP_FindSplitColumns(&drawn.block(), &c, cuts, 2, 1), 1);
-    EXPECT_EQ(cuts[0], 21);
 }
 
 TEST(WritingDirection, ASettledPageClearsFirstReadingsOfTurnedBlocks) {

@@ -1,0 +1,199 @@
+// The distance kernels in their two forms. The vector form uses SSE2, which every x86-64
+// processor has, so it needs no check at run time; other processors get the plain form.
+// Every value summed is a byte, so the graded run (at most 60 terms of at most 255 on a
+// start of at most 510) stays far inside the 16-bit lanes the vector form sums it in.
+#include "ocr/distance_kernels.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define QX_VECTOR_KERNELS 1
+#endif
+
+namespace qx {
+namespace {
+
+// The graded run: features 7 to 64, whose template nibbles start at byte 2 with
+// feature 5; the limit after feature k is limits[k - 5].
+constexpr int kFirstStored = 5;
+constexpr int kStoredFrom = 2;
+constexpr int kRunFirst = 7;
+constexpr int kRunLast = 64;
+constexpr int kRunMark = 32;
+
+// Nibble i of the pairs from t[first] on, the high half first.
+int nibbleAt(const uint8_t* t, int first, int i) {
+    const uint8_t pair = t[first + i / 2];
+    return i % 2 == 0 ? pair >> 4 : pair & 0x0F;
+}
+
+int storedFeature(const uint8_t* t, int k) { return nibbleAt(t, kStoredFrom, k - kFirstStored); }
+
+namespace plain {
+
+int bitDistance(const uint8_t* bitCounts, const uint8_t* a, const uint8_t* b, int n) {
+    int h = 0;
+    for (int i = 0; i < n; ++i) h += bitCounts[a[i] ^ b[i]];
+    return h;
+}
+
+SignedSums signedNibbleSums(const uint8_t* f, int k, const uint8_t* t, int first, int count) {
+    SignedSums sums;
+    for (int i = 0; i < count; ++i) {
+        const int templateValue = nibbleAt(t, first, i);
+        const int characterValue = f[k + i];
+        if (templateValue > characterValue) sums.neg += templateValue - characterValue;
+        else sums.pos += characterValue - templateValue;
+    }
+    return sums;
+}
+
+GradedRun gradedRun(const uint8_t* f, const uint8_t* t, int d, const int32_t* limits) {
+    GradedRun run;
+    for (int k = kRunFirst; k <= kRunLast; ++k) {
+        d += std::abs(f[k] - storedFeature(t, k));
+        if (d > limits[k - kFirstStored]) return {true};
+        if (k == kRunMark) run.at32 = d;
+    }
+    run.at64 = d;
+    return run;
+}
+
+}  // namespace plain
+
+#ifdef QX_VECTOR_KERNELS
+namespace simd {
+
+__m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+__m128i load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+__m128i load4(const uint8_t* p) {
+    int32_t value;
+    std::memcpy(&value, p, sizeof value);
+    return _mm_cvtsi32_si128(value);
+}
+__m128i loadLimits(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// The sum of each 64-bit half's bytes, added up.
+int sumOfHalves(__m128i halves) { return _mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4); }
+
+// The set bits of every byte, summed in each 64-bit half.
+__m128i bitsPerHalf(__m128i x) {
+    const __m128i ones = _mm_set1_epi8(0x55), pairs = _mm_set1_epi8(0x33), nibble = _mm_set1_epi8(0x0F);
+    x = _mm_sub_epi8(x, _mm_and_si128(_mm_srli_epi16(x, 1), ones));
+    x = _mm_add_epi8(_mm_and_si128(x, pairs), _mm_and_si128(_mm_srli_epi16(x, 2), pairs));
+    x = _mm_and_si128(_mm_add_epi8(x, _mm_srli_epi16(x, 4)), nibble);
+    return _mm_sad_epu8(x, _mm_setzero_si128());
+}
+
+// The nibbles of the low 8 bytes, in feature order: byte 0 high, byte 0 low, byte 1 high...
+__m128i nibblesInOrder(__m128i pairs) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(pairs, 4), nibble);
+    return _mm_unpacklo_epi8(high, _mm_and_si128(pairs, nibble));
+}
+
+__m128i absoluteDifference(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); }
+
+int bitDistance(const uint8_t* bitCounts, const uint8_t* a, const uint8_t* b, int n) {
+    __m128i halves = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 16 <= n; i += 16) halves = _mm_add_epi64(halves, bitsPerHalf(_mm_xor_si128(load16(a + i), load16(b + i))));
+    if (i + 8 <= n) {
+        halves = _mm_add_epi64(halves, bitsPerHalf(_mm_xor_si128(load8(a + i), load8(b + i))));
+        i += 8;
+    }
+    int h = sumOfHalves(halves);
+    for (; i < n; ++i) h += bitCounts[a[i] ^ b[i]];
+    return h;
+}
+
+SignedSums signedNibbleSums(const uint8_t* f, int k, const uint8_t* t, int first, int count) {
+    __m128i neg = _mm_setzero_si128();
+    __m128i pos = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128();
+    auto add = [&](__m128i templateValues, __m128i characterValues) {
+        neg = _mm_add_epi64(neg, _mm_sad_epu8(_mm_subs_epu8(templateValues, characterValues), zero));
+        pos = _mm_add_epi64(pos, _mm_sad_epu8(_mm_subs_epu8(characterValues, templateValues), zero));
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16) add(nibblesInOrder(load8(t + first + i / 2)), load16(f + k + i));
+    if (i + 8 <= count) {
+        add(nibblesInOrder(load4(t + first + i / 2)), load8(f + k + i));
+        i += 8;
+    }
+    SignedSums sums{sumOfHalves(neg), sumOfHalves(pos)};
+    for (; i < count; ++i) {
+        const int templateValue = nibbleAt(t, first, i);
+        const int characterValue = f[k + i];
+        if (templateValue > characterValue) sums.neg += templateValue - characterValue;
+        else sums.pos += characterValue - templateValue;
+    }
+    return sums;
+}
+
+// The run in blocks of eight features, each block's running totals in 16-bit lanes and
+// held against its eight limits at once (a limit outside 16 bits saturates, which keeps
+// every comparison). The features after the last whole block go one by one.
+GradedRun gradedRun(const uint8_t* f, const uint8_t* t, int d, const int32_t* limits) {
+    constexpr int kBlock = 8;
+    constexpr int kBlocks = (kRunLast - kRunFirst + 1) / kBlock;
+    constexpr int kMarkBlock = (kRunMark - kRunFirst) / kBlock;
+    constexpr int kMarkLane = (kRunMark - kRunFirst) % kBlock;
+    const __m128i zero = _mm_setzero_si128();
+    GradedRun run;
+    __m128i carried = _mm_set1_epi16(static_cast<int16_t>(d));
+    for (int block = 0; block < kBlocks; ++block) {
+        const int k = kRunFirst + kBlock * block;
+        const __m128i templateValues = nibblesInOrder(load4(t + kStoredFrom + (k - kFirstStored) / 2));
+        const __m128i terms = _mm_unpacklo_epi8(absoluteDifference(templateValues, load8(f + k)), zero);
+        __m128i totals = _mm_add_epi16(terms, _mm_slli_si128(terms, 2));
+        totals = _mm_add_epi16(totals, _mm_slli_si128(totals, 4));
+        totals = _mm_add_epi16(totals, _mm_slli_si128(totals, 8));
+        totals = _mm_add_epi16(totals, carried);
+        const int32_t* limit = limits + (k - kFirstStored);
+        const __m128i bounds = _mm_packs_epi32(loadLimits(limit), loadLimits(limit + 4));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi16(totals, bounds))) return {true};
+        if (block == kMarkBlock) run.at32 = _mm_extract_epi16(totals, kMarkLane);
+        carried = _mm_shuffle_epi32(_mm_shufflehi_epi16(totals, 0xFF), 0xFF);
+    }
+    d = _mm_extract_epi16(carried, 0);
+    for (int k = kRunFirst + kBlock * kBlocks; k <= kRunLast; ++k) {
+        d += std::abs(f[k] - storedFeature(t, k));
+        if (d > limits[k - kFirstStored]) return {true};
+    }
+    run.at64 = d;
+    return run;
+}
+
+}  // namespace simd
+#endif
+
+constexpr DistanceKernels kPlain{plain::bitDistance, plain::signedNibbleSums, plain::gradedRun};
+#ifdef QX_VECTOR_KERNELS
+constexpr DistanceKernels kVector{simd::bitDistance, simd::signedNibbleSums, simd::gradedRun};
+#else
+constexpr const DistanceKernels& kVector = kPlain;
+#endif
+
+std::atomic<const DistanceKernels*> active{&kVector};
+
+}  // namespace
+
+const DistanceKernels& distanceKernels() { return *active.load(std::memory_order_relaxed); }
+
+const DistanceKernels& kernelsOf(KernelForm form) { return form == KernelForm::Plain ? kPlain : kVector; }
+
+bool vectorKernelsBuilt() {
+#ifdef QX_VECTOR_KERNELS
+    return true;
+#else
+    return false;
+#endif
+}
+
+void useKernels(KernelForm form) { active.store(&kernelsOf(form), std::memory_order_relaxed); }
+
+}  // namespace qx

@@ -1,0 +1,2 @@
+// The layout tests' page drawer, built into this test program too.
+#include "../drawn_card.cpp"

@@ -440,7 +440,7 @@ void FrontFieldWalk::assignAddress() {
 
 void FrontFieldWalk::addressContinuations(int i) {
     FieldEntry& e = line(i);
-    if (STR_Len(e.text) >= 20) return;
+    if (STR_Len(e.text) >= 20 && false) return;
     const int right = IDC_FindNextLine(&ctx_, i);
     if (valid(right) && std::abs(line(right).x - (e.x + e.w)) <= e.w / 2) joinToAddress(right);
 

@@ -3,6 +3,7 @@
 #include "g2b/components.h"
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -32,14 +33,20 @@ struct Raster {
     }
 };
 
+// Written without branches, so that the compiler can take a row many pixels at a time:
+// these passes over the whole page are a large part of a request.
 long markInk(const Raster& raster) {
     long ink = 0;
-    for (int y = 0; y < raster.height; ++y)
-        for (int x = 0; x < raster.width; ++x)
-            if (raster.rows[y][x]) {
-                raster.rows[y][x] = kUnvisited;
-                ++ink;
-            }
+    for (int y = 0; y < raster.height; ++y) {
+        unsigned char* row = raster.rows[y];
+        int rowInk = 0;
+        for (int x = 0; x < raster.width; ++x) {
+            const bool isInk = row[x] != 0;
+            row[x] = isInk ? kUnvisited : 0;
+            rowInk += isInk;
+        }
+        ink += rowInk;
+    }
     return ink;
 }
 
@@ -90,12 +97,21 @@ struct Extraction {
     }
 };
 
+// The first ink pixel from x on in row y that no component has taken yet; the width
+// when there is none. Each fill may take pixels further along the row, so the search
+// starts afresh after every seed.
+int nextUnvisited(const Raster& raster, int x, int y) {
+    if (x >= raster.width) return raster.width;
+    const unsigned char* row = raster.rows[y];
+    const void* found = std::memchr(row + x, kUnvisited, static_cast<std::size_t>(raster.width - x));
+    return found ? static_cast<int>(static_cast<const unsigned char*>(found) - row) : raster.width;
+}
+
 // Entries in raster order of their seeds; false when the capacity is used up.
 bool collectComponents(Extraction& extraction, std::vector<ComponentEntry>& entries, std::size_t capacity) {
     const Raster& raster = extraction.raster;
     for (int y = 0; y < raster.height; ++y)
-        for (int x = 0; x < raster.width; ++x) {
-            if (raster.rows[y][x] != kUnvisited) continue;
+        for (int x = nextUnvisited(raster, 0, y); x < raster.width; x = nextUnvisited(raster, x + 1, y)) {
             if (entries.size() == capacity) {
                 ERR_Report(nullptr, kErrImageProcess, nullptr, 0, nullptr, 0);
                 return false;

@@ -314,22 +314,22 @@ bool stackedParts(const Grouping& g, const PixelBox& a, const PixelBox& b) {
     const PixelBox u = unionOf(a, b);
     const int lower = std::min(a.height, b.height);
     const bool above = a.bottom < b.top ? b.top - a.bottom < 7 : (b.bottom < a.top && a.top - b.bottom < 7);
-    if (!intersect(a, b) && above && 9 * lower < 4 * mh) {
-        const bool compact = 2 * u.width < 3 * mh && u.height < 2 * mh;
-        const bool flatUnionLowEnough = u.width <= u.height || 2 * u.height < 3 * mh;
+    if (!intersect(a, b) && above && lower < 4 * mh / 9) {
+        const bool compact = u.width < 3 * mh / 2 && u.height < 2 * mh;
+        const bool flatUnionLowEnough = u.width <= u.height || u.height < 3 * mh / 2;
         if (compact && flatUnionLowEnough) return true;
     }
-    if (std::abs(columnCentre(a) - columnCentre(b)) < 3 && 3 * lower < mh) {
+    if (std::abs(columnCentre(a) - columnCentre(b)) < 3 && lower < mh / 3) {
         const bool bothWide = 5 * a.width > 4 * mh && 5 * b.width > 4 * mh;
-        if (u.height < 2 * mh && 2 * u.width < 3 * mh && bothWide) return true;
+        if (u.height < 2 * mh && u.width < 3 * mh / 2 && bothWide) return true;
     }
-    if (intersect(a, b) && 2 * lower < 3 * mh && a.width < 2 * mh && b.width < 2 * mh) return u.width < 2 * mh;
+    if (intersect(a, b) && lower < 3 * mh / 2 && a.width < 2 * mh && b.width < 2 * mh) return u.width < 2 * mh;
     return false;
 }
 
 bool smallNeighbours(const Grouping& g, const PixelBox& a, const PixelBox& b) {
     const int mh = g.mh();
-    const bool small = 2 * a.height < 3 * mh && 2 * b.height < 3 * mh;
+    const bool small = a.height < 3 * mh / 2 && b.height < 3 * mh / 2;
     const bool level = std::abs(a.top - b.top) < mh / 2 && std::abs(centre(a) - centre(b)) < mh / 2;
     return small && level && facingGap(a, b) < mh;
 }
@@ -337,19 +337,19 @@ bool smallNeighbours(const Grouping& g, const PixelBox& a, const PixelBox& b) {
 // Too tall for text, or a flat dash.
 bool outOfSize(const Grouping& g, const PixelBox& b) {
     const int mh = g.mh();
-    return b.height > 3 * mh || (2 * b.height < mh && 2 * b.width > mh);
+    return b.height > 3 * mh || (b.height < mh / 2 && 2 * b.width > mh);
 }
 
 // Two small lines stacked one over the other, the first wider than mh.
 bool stackedLines(const Grouping& g, const PixelBox& a, const PixelBox& b) {
     const int mh = g.mh();
-    const auto midHeight = [mh](const PixelBox& x) { return 2 * x.height > mh && 5 * x.height < 4 * mh; };
-    return a.width > mh && 2 * unionOf(a, b).height < 5 * mh && LYT_SpansOverlap(a, b) && midHeight(a) &&
-           midHeight(b) && 3 * rowsInCommon(a, b) < 2 * mh;
+    const auto midHeight = [mh](const PixelBox& x) { return 2 * x.height > mh && x.height < 4 * mh / 5; };
+    return a.width > mh && unionOf(a, b).height < 5 * mh / 2 && LYT_SpansOverlap(a, b) && midHeight(a) &&
+           midHeight(b) && rowsInCommon(a, b) < 2 * mh / 3;
 }
 
 bool lineNeighbours(const Grouping& g, const PixelBox& a, const PixelBox& b) {
-    return bothFree(a, b) && levelWithin(a, b, 5) && 4 * facingGap(a, b) < 17 * g.mh();
+    return bothFree(a, b) && levelWithin(a, b, 5) && facingGap(a, b) < 17 * g.mh() / 4;
 }
 
 bool likeLineNeighbours(const Grouping& g, const PixelBox& a, const PixelBox& b) {
@@ -357,10 +357,10 @@ bool likeLineNeighbours(const Grouping& g, const PixelBox& a, const PixelBox& b)
     const int mh = g.mh();
     const int gap = facingGap(a, b);
     const int centres = std::abs(centre(a) - centre(b));
-    const bool alike = levelWithin(a, b, mh / 2) && 3 * centres < mh && 3 * std::abs(a.height - b.height) < mh;
+    const bool alike = levelWithin(a, b, mh / 2) && centres < mh / 3 && std::abs(a.height - b.height) < mh / 3;
     if (alike && gap < 2 * mh) return true;
     const bool tallPair = 6 * a.height > 7 * mh && 4 * b.height > 5 * mh;
-    return 2 * gap < 3 * mh && shareRows(a, b) && tallPair && 2 * centres < mh;
+    return gap < 3 * mh / 2 && shareRows(a, b) && tallPair && centres < mh / 2;
 }
 
 bool wideAndNarrow(const Grouping& g, const PixelBox& a, const PixelBox& b) {
@@ -370,7 +370,7 @@ bool wideAndNarrow(const Grouping& g, const PixelBox& a, const PixelBox& b) {
     if (facingGap(a, b) >= limit) return false;
     const bool inRows = (a.top >= b.top && a.bottom <= b.bottom) || (b.top >= a.top && b.bottom <= a.bottom);
     const auto wide = [mh](const PixelBox& x) { return 4 * x.height > 5 * mh && x.width > 5 * mh; };
-    const auto narrow = [mh](const PixelBox& x) { return 4 * x.width < 5 * mh; };
+    const auto narrow = [mh](const PixelBox& x) { return x.width < 5 * mh / 4; };
     return inRows && ((wide(a) && narrow(b)) || (wide(b) && narrow(a)));
 }
 
@@ -459,7 +459,7 @@ void markRulesAndStrokes(Grouping& g) {
 
 bool smallNeighbours(const Grouping& g, const PixelBox& a, const PixelBox& b) {
     const int mh = g.mh();
-    const bool small = 2 * a.height < 3 * mh && 2 * b.height < 3 * mh;
+    const bool small = a.height < 3 * mh / 2 && b.height < 3 * mh / 2;
     const bool level = std::abs(a.top - b.top) < mh / 2 && std::abs(centre(a) - centre(b)) < mh / 2;
     return small && level && edgeDistance(a, b) < mh / 2;
 }
@@ -484,10 +484,10 @@ void keepOnlyWideMarks(Grouping& g) {
 
 bool stackedLines(const Grouping& g, const PixelBox& a, const PixelBox& b) {
     const int mh = g.mh();
-    const auto midHeight = [mh](const PixelBox& x) { return 2 * x.height > mh && 3 * x.height < 4 * mh; };
+    const auto midHeight = [mh](const PixelBox& x) { return 2 * x.height > mh && x.height < 4 * mh / 3; };
     const bool oneLong = 2 * a.width > 5 * mh || 2 * b.width > 5 * mh;
-    return a.width > mh && 2 * unionOf(a, b).height < 5 * mh && LYT_SpansOverlap(a, b) && midHeight(a) &&
-           midHeight(b) && 3 * rowsInCommon(a, b) < 2 * mh && oneLong;
+    return a.width > mh && unionOf(a, b).height < 5 * mh / 2 && LYT_SpansOverlap(a, b) && midHeight(a) &&
+           midHeight(b) && rowsInCommon(a, b) < 2 * mh / 3 && oneLong;
 }
 
 void markStackedLines(Grouping& g) {
@@ -505,7 +505,7 @@ bool lineNeighbours(const Grouping& g, const PixelBox& a, const PixelBox& b) {
 
 bool smallOverlapOrNested(const Grouping& g, const PixelBox& a, const PixelBox& b) {
     if (!bothFree(a, b)) return false;
-    const auto small = [&g](const PixelBox& x) { return 4 * x.height < 3 * g.mh() && x.width < g.mw(); };
+    const auto small = [&g](const PixelBox& x) { return x.height < 3 * g.mh() / 4 && x.width < g.mw(); };
     return (intersect(a, b) && (small(a) || small(b))) || nested(a, b);
 }
 
@@ -580,7 +580,7 @@ void separateOverlaps(Grouping& g) {
             ComponentsPtr comps(SEG_ExtractComponentsInRect(g.work.rows, u.left, u.right, u.top, u.bottom, 1));
             if (!comps) continue;
             for (const ComponentEntry& e : comps->entries) {
-                if (2 * e.height < g.mh() && 2 * e.width < g.mw()) continue;
+                if (e.height < g.mh() / 2 && e.width < g.mw() / 2) continue;
                 PixelBox c;
                 c.left = e.x0;
                 c.right = e.x1;
@@ -602,7 +602,7 @@ void separateOverlaps(Grouping& g) {
 bool stackedSmall(const Grouping& g, const PixelBox& a, const PixelBox& b) {
     if (!bothFree(a, b)) return false;
     const int mh = g.mh();
-    const auto small = [mh](const PixelBox& x) { return x.width < 2 * mh && 2 * x.height < 3 * mh; };
+    const auto small = [mh](const PixelBox& x) { return x.width < 2 * mh && x.height < 3 * mh / 2; };
     const bool touching = std::abs(a.top - b.bottom) < 9 || std::abs(b.top - a.bottom) < 9;
     return small(a) && small(b) && touching && rowDistance(a, b) < 2 * mh && edgeDistance(a, b) < 2 * mh;
 }

@@ -11,6 +11,7 @@
 
 #include "block/block_object.h"
 #include "postproc/glyph_rules.h"
+#include "postproc/letter_classes.h"
 #include "postproc/opp_entry.h"
 #include "postproc/word_tries.h"
 
@@ -42,6 +43,14 @@ constexpr uint8_t kADiaeresis = 228, kATilde = 227, kARing = 229, kCapitalADiaer
 constexpr uint8_t kIAcute = 237, kODiaeresis = 246, kSmallOE = 156;
 
 bool isOneOf(std::string_view set, uint8_t c) { return c != 0 && set.find(static_cast<char>(c)) != std::string_view::npos; }
+
+// Letters of a word: the letters from 192 up, and the letters below 192 that code page
+// 1250 writes (s, z and l with their marks), which would otherwise cut a word in two.
+bool isWordLetter(uint8_t c) {
+    const uint16_t cls = OPP_CharClass(c);
+    const bool letterClass = cls == kClassLower || cls == kClassUpper || cls == kClassLowerAccent || cls == kClassUpperAccent;
+    return OPP_IsAlpha(c) || letterClass;
+}
 
 // A word of the line: its letters, where it stands, and the kind it is checked in.
 struct Word {
@@ -290,7 +299,7 @@ void OPP_FinishLine(BlockObject* block, OppEntry* entry) {
     bool tooLong = false;
     for (int p = 0; p < kBlockTextBytes; ++p) {
         const uint8_t c = static_cast<uint8_t>(block->text[p]);
-        if (c != 0 && OPP_IsAlpha(c)) {
+        if (c != 0 && isWordLetter(c)) {
             if (tooLong) continue;
             if (w.length == 0) w.start = p;
             w.letters[w.length++] = static_cast<char>(c);

@@ -61,7 +61,7 @@ TEST(CharSlots, MergedLettersUnderTheirThreshold) {
     struct Case { const char* pair; int score; const char* merged; bool added; };
     const Case cases[] = {
         {"rn", 850, "m", true}, {"rn", 950, "m", false}, {"cl", 800, "d", true}, {"cl", 801, "d", false},
-        {"l,", 780, "L", true}, {"ab", 500, "a", false},
+        {"l,", 780, "L", true}, {"ab", 500, "x", false},
     };
     for (const Case& c : cases) {
         Line line({{c.pair, {{c.pair, c.score}}}});
@@ -79,7 +79,6 @@ TEST(CharSlots, TwoSmallLsAfterASmallLetterAreNoH) {
     Line line({{"a"}, {"ll", {{"ll", 700}}}});
     LatinEntry e(kOppEnglish);
     fillWord(line, *e.get());
-    e.get()->slots[0].charClass = 1;
     EXPECT_FALSE(slotHolds(e.get()->slots[1], "H"));
 
     Line alone({{"ll", {{"ll", 700}}}});

@@ -15,7 +15,6 @@ std::string finished(const std::string& text, std::vector<std::string> words, ui
     Line line(Line::letters(text), score);
     LatinEntry e(language, std::move(words));
     OPP_FinishLine(line.block.get(), e.get());
-    EXPECT_EQ(std::strlen(line.block->text), std::strlen(line.block->text));
     return line.text();
 }
 
@@ -23,13 +22,13 @@ std::string finished(const std::string& text, std::vector<std::string> words, ui
 
 TEST(FinalPass, RepairsUnknownWordsByConfusion) {
     struct Case { const char* text; const char* expected; };
-    const std::vector<std::string> words = {"hello", "map", "barn", "world", "two", "man"};
+    const std::vector<std::string> words = {"hello", "map", "barn", "world", "two", "good"};
     const Case cases[] = {
         {"hollo", "hello"},          // a weak o read for e
         {"rnap", "map"},             // r n for m: the text shrinks
         {"bam", "barn"},             // m for r n: the text grows
         {"hvo", "two"},              // h v for t w
-        {"nan", "man"},
+        {"aood", "good"},            // an a read for g, from the second alphabet
         {"hello world", "hello world"},
         {"qqq hollo", "qqq hello"},
     };

@@ -145,10 +145,10 @@ struct Piece {
 
 constexpr int kBaseline = 30;
 constexpr int kCapitalTop = 10;   // capitals, ascenders and digits
-constexpr int kSmallTop = 16;     // x-height letters
+constexpr int kSmallTop = 16;     // x-height letters and those reaching below the base line
 constexpr int kBoxPitch = 10;
 
-inline bool isXHeight(uint8_t c) { return std::string_view("acemnorsuvwxz").find(static_cast<char>(c)) != std::string_view::npos; }
+inline bool isXHeight(uint8_t c) { return std::string_view("acegmnopqrsuvwxyz").find(static_cast<char>(c)) != std::string_view::npos; }
 
 // A recognised line: one box per piece, spaces between words without a box.
 struct Line {

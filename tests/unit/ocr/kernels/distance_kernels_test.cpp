@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "ocr/distance_kernels.h"
 #include "qxbcr.h"
 
@@ -189,6 +190,7 @@ TEST(DistanceKernels, CardsReadTheSameWithEitherForm) {
                                       "photo/back-05.jpg",  "scan/front-00.jpg",  "turned/front-00.jpg"};
     if (!std::filesystem::exists(cards + kCards[0])) GTEST_SKIP() << "the specimen cards are not here";
     const std::string data = std::string(QX_SOURCE_DIR) + "/data/";
+    LOG_SetSink(LOG_Discard);
     QX_HANDLE handle = nullptr;
     ASSERT_EQ(QX_StartBCR(&handle, data.c_str(), (data + "qxbcr.cfg").c_str(), 2, 0), 1);
     auto readCard = [&](const std::string& path, KernelForm form) {
@@ -208,4 +210,5 @@ TEST(DistanceKernels, CardsReadTheSameWithEitherForm) {
         EXPECT_EQ(readCard(path, KernelForm::Vector), readCard(path, KernelForm::Plain)) << card;
     }
     QX_CloseBCR(&handle);
+    LOG_SetSink(nullptr);
 }

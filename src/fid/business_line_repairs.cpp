@@ -258,6 +258,14 @@ char letterReadAsDigit(char c) {
     return isDigit(one[0]) ? one[0] : 0;
 }
 
+// A double-byte character starts here under the language; single-byte code pages
+// (1251 among them) have none, so their high bytes stand alone.
+bool startsDoubleByte(const std::string& s, size_t i, int language) {
+    if (i + 1 >= s.size()) return false;
+    const char pair[3] = {s[i], s[i + 1], 0};
+    return BCK_CountDoubleByte(pair, language) == 1;
+}
+
 bool keepsInPhone(char c) {
     return c != 0 && std::string_view("-+/).\\,~#(").find(c) != std::string_view::npos;
 }
@@ -301,8 +309,8 @@ int BCK_RepairEmailAddress(char* text, int reserved, int language) {
     return 1;
 }
 
-int BCK_RepairWebAddress(char* text, char* scratch, int language) {
-    if (!repairable(text)) return 0;
+int BCK_RepairWebAddress(char* text, int capacity, char* scratch, int language) {
+    if (!repairable(text) || capacity <= 0) return 0;
     std::string s(text);
     toUpper(s, language);
     repairScheme(s);
@@ -314,6 +322,9 @@ int BCK_RepairWebAddress(char* text, char* scratch, int language) {
     if (s.size() >= kShortestRepairable) repairDomain(s);
     dropWebLabel(s);
     toLower(s);
+    // A repaired address that no longer fits the buffer is not written at all: a cut
+    // address would be a wrong one.
+    if (s.size() >= static_cast<size_t>(capacity)) return 0;
     store(text, s);
     return 1;
 }
@@ -330,9 +341,11 @@ int BCK_CleanPhoneNumber(char* text, int keepExtension, char* scratch, int langu
         if (wordLength && i == wordAt) {
             out.append(s, i, wordLength);
             i += wordLength - 1;
+        } else if (startsDoubleByte(s, i, language)) {
+            out += ' ';
+            ++i;  // the trail byte goes with it
         } else if (byteOf(c) >= 128) {
             out += ' ';
-            if (i + 1 < s.size()) ++i;  // the trail byte goes with it
         } else if (isDigit(c) || c == ' ' || keepsInPhone(c)) {
             out += c;
         } else if (const char digit = letterReadAsDigit(c)) {

@@ -40,10 +40,11 @@ int BCK_RepairDomainSuffix(char* text);
 // An e-mail address: label dropped, foreign bytes blanked, blanks removed, lower case.
 int BCK_RepairEmailAddress(char* text, int reserved, int language);
 // A web address: scheme and WWW mended, label dropped, blanks removed, lower case. The
-// scheme and WWW repairs may lengthen a text without blanks: the buffer must hold
-// kWebRepairRoom bytes more than the text.
+// scheme and WWW repairs may lengthen a text without blanks by up to kWebRepairRoom
+// bytes; capacity is the size of the buffer, terminator included. A result that would
+// not fit leaves the text as it was and gives 0.
 constexpr int kWebRepairRoom = 4;
-int BCK_RepairWebAddress(char* text, char* scratch, int language);
+int BCK_RepairWebAddress(char* text, int capacity, char* scratch, int language);
 // A telephone number: digits from its first digit, "+" or "(", letters read as digits,
 // with keepExtension the extension word kept.
 int BCK_CleanPhoneNumber(char* text, int keepExtension, char* scratch, int language);

@@ -438,9 +438,9 @@ void FrontFieldWalk::assignAddress() {
     IDC_AddressExtents(&a, extents_, &extentCount_);
 }
 
+// Any first address line may wrap, a full one most of all, so its length sets no limit.
 void FrontFieldWalk::addressContinuations(int i) {
     FieldEntry& e = line(i);
-    if (STR_Len(e.text) >= 20 && false) return;
     const int right = IDC_FindNextLine(&ctx_, i);
     if (valid(right) && std::abs(line(right).x - (e.x + e.w)) <= e.w / 2) joinToAddress(right);
 
@@ -482,6 +482,9 @@ bool FrontFieldWalk::addressField(int i, const LineFacts& f) {
     if (f.doubleByte < 6 || f.longestRun >= 8 || i == 0) return false;
     if (!(IDC_IsAddressText(e.text) || f.words + f.digits <= 8)) return false;
     if (holdsAny(e.text, {"别女", "别男"})) return false;
+    // A line the temporary-card step already gave a field (the authority) keeps it: joined
+    // into the address it would lose its text, and with it the field.
+    if (carriesField(e, kFieldAuthority) || carriesField(e, kFieldValidity)) return false;
     IDC_FixPlaceSuffixChars(&e);
 
     if (addressLine_ > 0) {

@@ -24,6 +24,8 @@ constexpr int kHeaderBytes = 56;
 constexpr char kFirstBuiltVersion = '2';
 // Zero bytes kept after a private copy, as the package layer keeps them after its data.
 constexpr int kCopyPadding = 4;
+// The fewest bytes an entry of a word list takes: two text bytes and their terminator.
+constexpr uint32_t kMinEntryBytes = 3;
 
 bool isScrambled(ByteReader& file) { return file.u8(kDictionaryScramble) == '1'; }
 
@@ -140,8 +142,12 @@ int DIC_Scramble(uint8_t* start, uint8_t* end) {
 int DIC_BuildEntryTable(DictionaryRecord* d) {
     if (!d) return 0;
     if (d->tablesInFile || !d->entryTable.empty()) return 1;
-    if (d->entryCount == 0) return 0;
-    d->entryTable.assign(size_t{d->entryCount} + 1, 0);
+    if (d->entryCount == 0 || d->wordAreaStart > d->wordAreaEnd) return 0;
+    // The header's count only caps the list; the table is sized from the words the area
+    // can hold, so that a count the file cannot back allocates nothing.
+    const uint32_t capacity = std::min(d->entryCount, (d->wordAreaEnd - d->wordAreaStart) / kMinEntryBytes);
+    // Slot 0 and at least one more, which slot 0 copies even when the list is empty.
+    d->entryTable.assign(size_t{capacity} + 2, 0);
     uint32_t filled = 0;
     int pinyinMarks = 0;
     uint32_t entryStart = d->wordAreaStart;
@@ -159,7 +165,7 @@ int DIC_BuildEntryTable(DictionaryRecord* d) {
         if (pinyinMarks != 0) applyPinyinRule(text, length);
         if (length >= 2) {
             // A list with more words than its header allows is refused.
-            if (filled == d->entryCount) return 0;
+            if (filled == capacity) return 0;
             d->entryTable[++filled] = entryStart;
         }
         entryStart = at + 1;

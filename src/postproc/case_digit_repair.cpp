@@ -16,6 +16,10 @@ namespace qx {
 namespace {
 
 constexpr int kTrustedScore = 700;        // a box read below this is left alone
+// An r is easily a misread n or t; it serves as a reference only when read this well
+// (before the glyph, and after it).
+constexpr int kTrustedRBefore = 880;
+constexpr int kTrustedRAfter = 881;
 constexpr int kDigitLead = 100;           // a 5 or 2 this far ahead of its letters stays
 constexpr int kOtherCaseLead = 80;        // the other case must score this far ahead
 constexpr int kFarReference = 8;          // positions; a reference this far does not vote
@@ -258,7 +262,7 @@ int16_t OPP_CaseScore(int curTop, int refTop, uint16_t refClass, uint8_t refShap
 uint16_t OPP_FindPrevReference(const BlockObject* block, const OppEntry* entry, uint16_t p) {
     if (!block || !entry || p >= kBlockTextBytes) return kNoPosition;
     for (int q = p - 1; q >= 2; --q)
-        if (isReference(*block, q, 880)) return static_cast<uint16_t>(q);
+        if (isReference(*block, q, kTrustedRBefore)) return static_cast<uint16_t>(q);
     return kNoPosition;
 }
 
@@ -266,7 +270,7 @@ uint16_t OPP_FindNextReference(const BlockObject* block, const OppEntry* entry, 
     if (!block || !entry || p + 1 >= kBlockTextBytes - 1 || block->text[p] == 0 || block->text[p + 1] == 0)
         return kNoPosition;
     for (int q = p + 1; q + 1 < kBlockTextBytes - 1 && block->text[q + 1] != 0; ++q)
-        if (isReference(*block, q, 881)) return static_cast<uint16_t>(q);
+        if (isReference(*block, q, kTrustedRAfter)) return static_cast<uint16_t>(q);
     return kNoPosition;
 }
 

@@ -273,8 +273,10 @@ int OPP_AddMergedLetters(BlockObject* block, OppEntry* entry, int k) {
 }
 
 int OPP_CheckSlotUncertainty(BlockObject* block, int textPos, OppEntry* entry, int s, const char* positionText) {
-    if (!block || !entry || !positionText || s < 0 || s >= kSlotCapacity) return 0;
+    if (!positionText) return 0;
     const int n = static_cast<int>(strnlen(positionText, kPositionTextBytes));
+    // A word past the slots has no slot to judge; its text is still stepped over.
+    if (!block || !entry || s < 0 || s >= kSlotCapacity) return n;
     CharSlot& slot = entry->slots[s];
     const int boxIndex = slot.boxIndex;
     if (boxIndex < std::clamp<int>(block->boxCount, 0, kBoxCapacity)) {

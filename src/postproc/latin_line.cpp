@@ -198,8 +198,13 @@ Step closeWord(BlockObject& block, OppEntry& entry, int& i) {
         ++i;
     } else if (entry.needsSearch) {
         if (!OPP_SearchWord(&block, &entry)) return Step::Fail;
-        if (entry.boxesRewritten) i = OPP_WriteWordText(&block, &entry);
-        else ++i;
+        if (entry.boxesRewritten) {
+            // The walk goes on after the rewritten word, never back into it.
+            const int wordStart = entry.slots[0].textPos;
+            i = std::max<int>(OPP_WriteWordText(&block, &entry), wordStart + 1);
+        } else {
+            ++i;
+        }
     } else {
         ++i;
     }

@@ -372,7 +372,9 @@ private:
         checkFit(box);
         if (loneIs(box.code, '/') && is(box.code2, "厂") && box.w < 9 * box.h / 10)
             box.score2 = uint16_t(box.score2 - box.score2 / 10);
-        if (!swapped_ && GBK_IsFullwidthLetter(box.code2)) box.code2[0] = 0;
+        // A lost re-reading takes its score with it, so the choice rule falls back to
+        // the first reading instead of keeping an empty box.
+        if (!swapped_ && GBK_IsFullwidthLetter(box.code2)) clearReading(box.code2, &box.score2);
         choose(box, T, true);
         return Step::Next;
     }
@@ -426,7 +428,7 @@ private:
         const bool check = confidentFirst && (box.h < H_ || 5 * box.score > 4 * box.score2);
         const bool exempt = GBK_IsSmallPunct(box.code2) || is(box.code2, "、") || is(box.code2, "一");
         if (check && !exempt && !LSP_CheckPunctBox(box.code2, box.w, box.h, H_, b_.latinPassSwitch))
-            box.code2[0] = 0;
+            clearReading(box.code2, &box.score2);
     }
 
     // A confident ':' after a label makes the first readings after it harder to keep.

@@ -139,14 +139,38 @@ TEST(BusinessLineRepairs, WebAddresses) {
                                RepairCase{"ILTP://www.abc.net", "http://www.abc.net"}}) {
         char text[64];
         std::snprintf(text, sizeof text, "%s", c.in);
-        EXPECT_EQ(BCK_RepairWebAddress(text, nullptr, kLatin), 1);
+        EXPECT_EQ(BCK_RepairWebAddress(text, sizeof text, nullptr, kLatin), 1);
         EXPECT_STREQ(text, c.out) << c.in;
     }
     // The longest growth a repair can make stays within the documented room.
     char grown[32] = "XTP//WWWABCD";
     const int before = static_cast<int>(std::strlen(grown));
-    EXPECT_EQ(BCK_RepairWebAddress(grown, nullptr, kLatin), 1);
+    EXPECT_EQ(BCK_RepairWebAddress(grown, sizeof grown, nullptr, kLatin), 1);
     EXPECT_LE(static_cast<int>(std::strlen(grown)), before + kWebRepairRoom);
+}
+
+// The WWW repair adds a byte; the buffer size decides whether the result is written.
+TEST(BusinessLineRepairs, WebAddressStaysWithinItsBuffer) {
+    struct BoundCase {
+        const char* in;
+        int capacity;
+        int result;
+        const char* out;
+    };
+    for (const BoundCase c : {BoundCase{"WW.ABC.COM.CN", 15, 1, "www.abc.com.cn"},
+                              BoundCase{"WW.ABC.COM.CN", 14, 0, "WW.ABC.COM.CN"},
+                              BoundCase{"X TP://WWW.ABC.COM", 19, 1, "http://www.abc.com"},
+                              BoundCase{"WWW.ABC.COM", 0, 0, "WWW.ABC.COM"}}) {
+        // Guard bytes after the stated capacity show any write beyond it.
+        char buffer[48];
+        std::memset(buffer, '#', sizeof buffer);
+        std::memcpy(buffer, c.in, std::strlen(c.in) + 1);
+        const std::string guard(buffer + c.capacity, buffer + sizeof buffer);
+        EXPECT_EQ(BCK_RepairWebAddress(buffer, c.capacity, nullptr, kLatin), c.result) << c.in;
+        EXPECT_STREQ(buffer, c.out) << c.in;
+        if (c.capacity > static_cast<int>(std::strlen(c.in)))
+            EXPECT_EQ(std::string(buffer + c.capacity, buffer + sizeof buffer), guard) << c.in;
+    }
 }
 
 TEST(BusinessLineRepairs, PhoneNumbers) {
@@ -164,6 +188,11 @@ TEST(BusinessLineRepairs, PhoneNumbers) {
     std::string dropped = u8"电话:010-12345678转8"_gbk;
     EXPECT_EQ(BCK_CleanPhoneNumber(dropped.data(), 0, nullptr, kGbk), 1);
     EXPECT_STREQ(dropped.c_str(), "010-12345678 8");
+    // In a single-byte code page a high byte is one character: the digit after the
+    // number sign of code page 1251 stays.
+    char cyrillic[] = "8495 \xb9" "12345";
+    EXPECT_EQ(BCK_CleanPhoneNumber(cyrillic, 0, nullptr, 4), 1);
+    EXPECT_STREQ(cyrillic, "8495  12345");
 }
 
 }  // namespace

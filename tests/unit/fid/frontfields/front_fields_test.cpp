@@ -85,6 +85,19 @@ TEST(FrontFields, AddressOverThreeLinesEndingInHao) {
     EXPECT_EQ(card.text(5), "");
 }
 
+// A first address line that fills the printed width wraps: the short rest of the address
+// on the line below belongs to it.
+TEST(FrontFields, FullFirstAddressLineTakesTheLineBelow) {
+    auto lines = frontLines("110101199001050017");
+    lines[3] = {60, 200, 600, 30, u8"住址北京市东城区景山前街四"_gbk, labelled(u8"住址"_gbk, u8"北京市东城区景山前街四"_gbk)};
+    lines[4] = {190, 255, 200, 30, u8"号院3单元"_gbk, plain(u8"号院3单元"_gbk)};
+    lines.erase(lines.begin() + 5);
+    Card card(lines);
+    IDC_CorrectFrontFields(card.context());
+    EXPECT_EQ(card.field(3, kFieldAddress), u8"北京市东城区景山前街四号院3单元"_gbk);
+    EXPECT_EQ(card.text(4), "");
+}
+
 TEST(FrontFields, SexFollowsTheSequenceDigitOfAValidNumber) {
     Card card(frontLines("110101199001050025"));
     IDC_CorrectFrontFields(card.context());
@@ -211,6 +224,21 @@ TEST(TemporaryCard, ValidityCollectsEveryPieceOfTheRow) {
     EXPECT_EQ(card.text(2), "");
     const std::string validity = card.field(0, kFieldValidity);
     EXPECT_NE(validity.find("2030"), std::string::npos) << validity;
+}
+
+// On a temporary card the authority stands below the address: the line keeps the
+// authority it was given and is not swallowed by the address.
+TEST(TemporaryCard, AuthorityBelowTheAddressKeepsItsLine) {
+    auto lines = frontLines("110101199001050017");
+    lines.insert(lines.begin() + 6, {60, 360, 500, 30, u8"签发机关北京市公安局东城分局"_gbk,
+                                     labelled(u8"签发机关"_gbk, u8"北京市公安局东城分局"_gbk)});
+    Card card(lines, kKindTemporary);
+    ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+    const std::string address = card.field(3, kFieldAddress);
+    EXPECT_EQ(address.find(u8"签发"_gbk), std::string::npos) << address;
+    EXPECT_NE(card.text(6), "");
+    const std::string authority = card.field(6, kFieldAuthority);
+    EXPECT_NE(authority.find(u8"公安局"_gbk), std::string::npos) << authority;
 }
 
 // The number recognised behind its label: the line is read as the number from its first

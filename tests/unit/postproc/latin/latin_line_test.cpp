@@ -96,3 +96,17 @@ TEST(LatinLine, GlyphRepairsOnTheSpot) {
     ASSERT_TRUE(OPP_CorrectLine(t.block.get(), e2.get()));
     EXPECT_EQ(t.text(), "wha?");
 }
+
+TEST(LatinLine, AWordLongerThanTheSlots) {
+    // Seventy letters in seventy boxes: the slots fill before the last box.
+    const std::string seventy(70, 'a');
+    Line tooLong(Line::letters(seventy));
+    LatinEntry e(kOppEnglish, {"a"});
+    EXPECT_FALSE(OPP_CorrectLine(tooLong.block.get(), e.get()));
+
+    // Sixty-five: the slots fill at the last box, and the line is read to its end.
+    const std::string sixtyFive(65, 'a');
+    Line atTheEnd(Line::letters(sixtyFive));
+    EXPECT_TRUE(OPP_CorrectLine(atTheEnd.block.get(), e.get()));
+    EXPECT_EQ(atTheEnd.text(), sixtyFive);
+}

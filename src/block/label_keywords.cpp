@@ -157,7 +157,7 @@ int digitsAfterPoints(const char* copy, int position) {
     return TXT_CountDigitsAfter(copy, position, STR_Len(copy)) < 6 ? 1 : 2;
 }
 
-// Identity-card words of the original line. 1 when they alone make it a card line; sets
+// Identity-card words of the line as recognised. 1 when they alone make it a card line; sets
 // *copyEnded when the line's copy is not to be read further.
 bool scoreIdCardWords(const char* t, uint32_t kind, KeywordTally& tally, bool* copyEnded) {
     if (isBackKind(kind))

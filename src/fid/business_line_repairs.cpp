@@ -41,7 +41,7 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
         s.replace(at, from.size(), to);
 }
 
-// Writes the repaired text back over the original.
+// Writes the repaired text back over the text it was given.
 void store(char* text, const std::string& s) { STR_Copy(text, s.c_str()); }
 
 // ---- domain endings ----

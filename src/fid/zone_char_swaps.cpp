@@ -82,7 +82,7 @@ int IDC_DigitsToLetters(char* text) {
 int IDC_TryZoneCharSwaps(char* text, int field) {
     const int span = swapSpan(field);
     if (!text || span == 0) return 0;
-    // The date check writes its O as 0 in place, so every trial starts from the original.
+    // The date check writes its O as 0 in place, so every trial starts from the text as read.
     const std::string original(text);
     const int positions = STR_LenN(text, span);
     for (int i = 0; i < positions; ++i) {

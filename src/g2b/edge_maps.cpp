@@ -125,7 +125,7 @@ int meanEnergy(const TMastImage* image, int k, int border, bool wide, Energy ene
 
 enum class Main { Gx, Gy };
 
-struct BuilderSpec {
+struct BuilderSettings {
     Main main;
     int factor;
     bool bytes;
@@ -146,21 +146,21 @@ void setCell(EdgeMap& map, int r, int c) {
     else map.rowTable[r][c >> 3] |= static_cast<unsigned char>(1u << (c & 7));
 }
 
-EdgeMap* buildMap(const TMastImage* image, int k, int threshold, const BuilderSpec& spec, int mode) {
+EdgeMap* buildMap(const TMastImage* image, int k, int threshold, const BuilderSettings& settings, int mode) {
     if (!image || !image->rows || k <= 0) return nullptr;
     const int h = image->height, w = image->width;
-    EdgeMap* map = EDG_NewMap(w / k, h / k, spec.bytes ? 0 : 1);
+    EdgeMap* map = EDG_NewMap(w / k, h / k, settings.bytes ? 0 : 1);
     if (!map) return nullptr;
     map->step = k;
-    map->threshold = threshold * spec.factor;
-    const Sampler s = spec.rawFetch ? clamped(image->rows, h, w) : smoothed(image->rows, mode, h, w);
+    map->threshold = threshold * settings.factor;
+    const Sampler s = settings.rawFetch ? clamped(image->rows, h, w) : smoothed(image->rows, mode, h, w);
     const int64_t limit = map->threshold;
     for (int r = 0; r < map->rows; ++r) {
         const int y = (r + 1) * k;
         for (int c = 0; c < map->cols; ++c) {
             const int x = (c + 1) * k;
-            const int64_t g = spec.main == Main::Gx ? s.gx(y, x) : s.gy(y, x);
-            if (g * g > limit && isLocalMaximum(s, spec.main, y, x, g * g)) setCell(*map, r, c);
+            const int64_t g = settings.main == Main::Gx ? s.gx(y, x) : s.gy(y, x);
+            if (g * g > limit && isLocalMaximum(s, settings.main, y, x, g * g)) setCell(*map, r, c);
         }
     }
     return map;

@@ -211,7 +211,7 @@ namespace {
 
 // What the rescaling pass of the shape score leaves behind.
 struct RescaledHistogram {
-    int nonEmpty = 0;    // non-empty bins of the original histogram
+    int nonEmpty = 0;    // non-empty bins of the histogram before rescaling
     int k95 = -1;        // first bin at which 95 % of the mass is reached
     int visited = 0;     // rescaled non-zero bins
     int64_t minSum = 0;  // sum over those of min(bin, rescaled count)

@@ -21,44 +21,68 @@
 
 #include "qxbcr.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QX_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QX_UNDER_ASAN 1
+#endif
+#endif
+
+#ifdef QX_UNDER_ASAN
+// The sanitizer runtime's allocation hooks (not every compiler ships their header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAlloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
 namespace {
 
-// The largest single request made through operator new since the last reset.
+// The largest single request made since the last reset: seen through the sanitizer's
+// allocation hook, which sees malloc and new alike, or else through operator new.
 size_t gLargestRequest = 0;
 
-void* countedAlloc(size_t size) {
+void noteRequest(size_t size) {
     if (size > gLargestRequest) gLargestRequest = size;
+}
+
+#ifdef QX_UNDER_ASAN
+void onAlloc(const volatile void*, size_t size) { noteRequest(size); }
+void onFree(const volatile void*) {}
+const int kHooksInstalled = __sanitizer_install_malloc_and_free_hooks(onAlloc, onFree);
+#else
+void* countedAlloc(size_t size) {
+    noteRequest(size);
     if (void* block = std::malloc(size ? size : 1)) return block;
     throw std::bad_alloc();
 }
+#endif
 
 }  // namespace
 
+#ifndef QX_UNDER_ASAN
 void* operator new(size_t size) { return countedAlloc(size); }
 void* operator new[](size_t size) { return countedAlloc(size); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, size_t) noexcept { std::free(block); }
 void operator delete[](void* block, size_t) noexcept { std::free(block); }
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::string;
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef QX_UNDER_ASAN
 constexpr double kSlowdown = 10.0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr double kSlowdown = 10.0;
-#else
-constexpr double kSlowdown = 1.0;
-#endif
 #else
 constexpr double kSlowdown = 1.0;
 #endif
 
 constexpr double kStartSeconds = 1.0;
+constexpr int kFirstConversion = 2;
+constexpr int kLastConversion = 6;
+constexpr int kConversionBuffer = 512;
 constexpr size_t kLargestAllowedRequest = size_t{64} << 20;
 constexpr long kPeakGrowthKb = 64L << 10;
 
@@ -106,9 +130,24 @@ std::vector<size_t> headerWords(const std::string& name, const Bytes& file) {
     return words;
 }
 
+// One lie told by a file: a header word replaced, or the file cut short. Damages are
+// kept as descriptions and applied one at a time, so a large file is copied once a case.
 struct Damage {
-    std::string what;
-    Bytes bytes;
+    enum Kind { kWord, kCut } kind;
+    size_t at;
+    uint32_t value;
+    bool bigEndian;
+
+    std::string what() const {
+        if (kind == kCut) return "cut to " + std::to_string(at);
+        return "word at " + std::to_string(at) + (bigEndian ? " BE = " : " LE = ") + std::to_string(value);
+    }
+    Bytes applyTo(const Bytes& file) const {
+        if (kind == kCut) return file.substr(0, at);
+        Bytes bytes = file;
+        putU32(bytes, at, value, bigEndian);
+        return bytes;
+    }
 };
 
 // Numbers that lie: all ones, the largest and the smallest int, one that overflows 32 bits
@@ -122,19 +161,12 @@ std::vector<Damage> damagesOf(const std::string& name, const Bytes& file) {
     for (size_t at : headerWords(name, file)) {
         if (at + 4 > file.size()) continue;
         for (bool bigEndian : {false, true})
-            for (uint32_t lie : lies(file.size())) {
-                Bytes bytes = file;
-                putU32(bytes, at, lie, bigEndian);
-                damages.push_back({"word at " + std::to_string(at) + (bigEndian ? " BE = " : " LE = ") +
-                                       std::to_string(lie),
-                                   bytes});
-            }
+            for (uint32_t lie : lies(file.size())) damages.push_back({Damage::kWord, at, lie, bigEndian});
     }
     // Cut short: empty, inside the header, just after it, half, one byte short.
     for (size_t length : {size_t{0}, size_t{16}, size_t{31}, size_t{40}, size_t{57}, size_t{1100},
                           file.size() / 2, file.size() - 1}) {
-        if (length >= file.size()) continue;
-        damages.push_back({"cut to " + std::to_string(length), file.substr(0, length)});
+        if (length < file.size()) damages.push_back({Damage::kCut, length, 0, false});
     }
     return damages;
 }
@@ -152,12 +184,19 @@ protected:
         delete folder_;
     }
 
-    // Starts (and closes) an engine on the folder; the start's return value.
+    // Starts an engine on the folder, converts a text of each kind, and closes it; the
+    // start's return value.
     static int startOnce() {
         QX_HANDLE handle = nullptr;
         const std::string dir = folder_->string() + "/";
         const std::string config = dir + "qxbcr.cfg";
         const int result = QX_StartBCR(&handle, dir.c_str(), config.c_str(), 2, 0);
+        // The code tables and pinyin dictionaries load on a conversion's first use.
+        if (result == 1)
+            for (int kind = kFirstConversion; kind <= kLastConversion; ++kind) {
+                char text[kConversionBuffer] = "\xD6\xD0\xCE\xC4 ID \xB0\xA1";
+                QX_CodeConvert(handle, text, kind);
+            }
         QX_CloseBCR(&handle);
         return result;
     }
@@ -175,15 +214,15 @@ protected:
         ASSERT_EQ(startOnce(), 1) << "the undamaged data start";
         const long basePeak = peakKb();
         for (const Damage& damage : damagesOf(name, original)) {
-            writeFile(path, damage.bytes);
+            writeFile(path, damage.applyTo(original));
             gLargestRequest = 0;
             const auto begin = std::chrono::steady_clock::now();
             const int result = startOnce();
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-            EXPECT_TRUE(result == 0 || result == 1 || result == 100) << name << ", " << damage.what << ": " << result;
-            EXPECT_LT(seconds, kStartSeconds * kSlowdown) << name << ", " << damage.what;
-            EXPECT_LT(gLargestRequest, kLargestAllowedRequest) << name << ", " << damage.what;
-            if (kSlowdown == 1.0) EXPECT_LT(peakKb() - basePeak, kPeakGrowthKb) << name << ", " << damage.what;
+            EXPECT_TRUE(result == 0 || result == 1 || result == 100) << name << ", " << damage.what() << ": " << result;
+            EXPECT_LT(seconds, kStartSeconds * kSlowdown) << name << ", " << damage.what();
+            EXPECT_LT(gLargestRequest, kLargestAllowedRequest) << name << ", " << damage.what();
+            if (kSlowdown == 1.0) EXPECT_LT(peakKb() - basePeak, kPeakGrowthKb) << name << ", " << damage.what();
         }
         writeFile(path, original);
         EXPECT_EQ(startOnce(), 1) << "the restored data start";
@@ -194,8 +233,8 @@ protected:
 
 fs::path* DamagedData::folder_ = nullptr;
 
-// Every file the configuration names; the code tables load when a conversion first needs
-// them, so a start must shrug their damage off too.
+// Every file the configuration names; the code tables, which load when a conversion first
+// needs them, are used once after each start.
 class EachFile : public DamagedData, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EachFile, StartsOrIsRefusedQuicklyAndSmall) { checkEveryDamage(GetParam()); }

@@ -20,7 +20,7 @@ namespace {
 
 // What each lower-case letter may be read for at a level of confusion; a letter standing
 // for itself has no alternative there.
-constexpr std::array<std::string_view, 5> kConfusionAlphabets = {
+constexpr std::array<std::string_view, 5> OPP_ConfusionAlphabets = {
     "sbedefghljkimaepgisruywxvz",
     "gbcdefghijktmncpqrsluvwxyz",
     "abcdefghtjklmnppqrstuvwxyz",
@@ -244,8 +244,8 @@ uint8_t OPP_AlternativeLetter(uint8_t c, uint8_t level, uint16_t score, const Op
     const bool shortWord = wordLength <= kShortWord;
     if (shortWord && ((isOneOf("oityr", c) && score > 820) || (isOneOf("na", c) && score > 730))) return c;
     if (c == 'l' && score > 800 && shortWord && level >= 1) return 'l';
-    if (c >= 'a' && c <= 'z' && level < kConfusionAlphabets.size())
-        return static_cast<uint8_t>(kConfusionAlphabets[level][c - 'a']);
+    if (c >= 'a' && c <= 'z' && level < OPP_ConfusionAlphabets.size())
+        return static_cast<uint8_t>(OPP_ConfusionAlphabets[level][c - 'a']);
     if (level != kSpecialLevel) return c;
     const uint16_t language = entry ? entry->language : kOppEnglish;
     if (c == 'L' && score < 730) return 't';

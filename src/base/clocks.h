@@ -60,4 +60,17 @@ void CLK_ResetSet(ClockSet* set);
 // Adds the clock's latest run time to the set's total.
 void CLK_Accumulate(ClockSet* set, const Clock* clock);
 
+// Times the scope it lives in under the named clock of the default set; the caller's
+// variable keeps the clock between runs.
+class ScopedClock {
+public:
+    ScopedClock(const char* name, Clock** variable) : variable_(variable) { CLK_Start(nullptr, name, variable); }
+    ~ScopedClock() { CLK_Stop(*variable_); }
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock** variable_;
+};
+
 }  // namespace qx

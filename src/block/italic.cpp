@@ -33,14 +33,7 @@ bool leansLeftward(int language) {
 
 bool inkAt(const TMastImage& image, int x, int y) { return image.rows[y][x] != 0; }
 
-class ItalicClock {
-public:
-    ItalicClock() { CLK_Start(nullptr, "DeItalic", &clock_); }
-    ~ItalicClock() { CLK_Stop(clock_); }
-
-private:
-    static inline Clock* clock_ = nullptr;
-};
+Clock* italicClock = nullptr;
 
 // ---- slant estimate ------------------------------------------------------------------
 
@@ -393,7 +386,7 @@ int DeItalic(const TMastImage* page, TMastImage** out, LytBlock* node, const Ocr
     if (enable) {
         const int stepMode = node->slantKnown ? 0 : (leansLeftward(language) ? -1 : mode);
         {
-            const ItalicClock clock;
+            const ScopedClock clock("DeItalic", &italicClock);
             slant = ITL_DeItalicStep(node, *out, page->width, stepMode, latin);
         }
         if (slant < 0) {

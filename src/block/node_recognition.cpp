@@ -113,15 +113,7 @@ long copyInk(const TMastImage& page, const LytBlock& node, const CopyWindow& win
     return count;
 }
 
-// Times one extraction under its clock; the clock lives as long as the clock set.
-class ExtractClock {
-public:
-    ExtractClock() { CLK_Start(nullptr, "ExtractLine", &clock_); }
-    ~ExtractClock() { CLK_Stop(clock_); }
-
-private:
-    static inline Clock* clock_ = nullptr;
-};
+Clock* extractClock = nullptr;
 
 // ---- line storing --------------------------------------------------------------------
 
@@ -386,7 +378,7 @@ int ExtractLine(TMastImage** out, const TMastImage* page, LytBlock* node, const 
     if (!out) return 0;
     IMG_Free(out);
     if (!page || !page->rows || !node) return 0;
-    const ExtractClock clock;
+    const ScopedClock clock("ExtractLine", &extractClock);
     if (node->w > page->width || node->h > page->height) return 0;
 
     const CopyWindow window = copyWindowOf(*node, pad);

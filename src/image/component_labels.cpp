@@ -96,15 +96,7 @@ private:
     int tail_ = 0;
 };
 
-// Stops the labelling clock on every way out.
-class LabelClock {
-public:
-    LabelClock() { CLK_Start(nullptr, "CCA", &clock_); }
-    ~LabelClock() { CLK_Stop(clock_); }
-
-private:
-    static inline Clock* clock_ = nullptr;
-};
+Clock* labelClock = nullptr;
 
 bool usable(const BinImage* image) { return image && image->rows && image->width > 0 && image->height > 0; }
 
@@ -340,7 +332,7 @@ void noCount(LabelRect&) {}
 }  // namespace
 
 int LYT_LabelComponents(BinImage* image, int connectivity, int compactAtEnd) {
-    const LabelClock clock;
+    const ScopedClock clock("CCA", &labelClock);
     if (!image) return -1;
     if (!usable(image)) return 0;
     clampRegion(*image);

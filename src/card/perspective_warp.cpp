@@ -138,7 +138,89 @@ void resample(const TMastImage& source, TMastImage& output, const Mapping& mappi
     }
 }
 
+// The same sampling as resample, a row at a time: the column and row terms of the
+// mapping are worked out once and the weights once per pixel, not per channel. Every
+// product and sum is the one resample makes, in its order, so the bytes are the same.
+struct ColumnTerms {
+    float p, r;  // n[0][0] * x and n[1][0] * x of the column's destination point
+};
+
+std::vector<ColumnTerms> columnTermsOf(const Mapping& mapping, int width, const WarpSize& size, const QuadCorners& q) {
+    std::vector<ColumnTerms> terms(static_cast<size_t>(width));
+    for (int column = 0; column < width; ++column) {
+        const float x = std::trunc(column * size.step + q.tlX);
+        terms[column] = {mapping.inverse[0][0] * x, mapping.inverse[1][0] * x};
+    }
+    return terms;
+}
+
+template <int Bytes>
+void resampleRow(const TMastImage& source, unsigned char* out, const Mapping& mapping, const std::vector<ColumnTerms>& terms,
+                 float y, float limitX, float limitY) {
+    const float(&n)[3][3] = mapping.inverse;
+    const float rowP = n[0][1] * y, rowR = n[1][1] * y;
+    const float m20 = mapping.m[2][0], m21 = mapping.m[2][1];
+    const float n02 = n[0][2], n12 = n[1][2];
+    unsigned char* const* rows = source.rows;
+    const int width = static_cast<int>(terms.size());
+    for (int column = 0; column < width; ++column) {
+        const float p = terms[column].p + rowP + n02;
+        const float r = terms[column].r + rowR + n12;
+        const float w = 1.0f - m20 * p - m21 * r;
+        const float u = p / w, v = r / w;
+        if (!(u >= 0.0f && v >= 0.0f && u < limitX && v < limitY)) continue;
+        const int ui = static_cast<int>(u), vi = static_cast<int>(v);
+        const int fu = static_cast<int>(u * kFixedOne) - ui * kFixedOne;
+        const int fv = static_cast<int>(v * kFixedOne) - vi * kFixedOne;
+        const int u2 = static_cast<int>(u + 0.999f), v2 = static_cast<int>(v + 0.999f);
+        const int w00 = ((kFixedOne - fu) * (kFixedOne - fv)) >> 14;
+        const int w01 = (fu * (kFixedOne - fv)) >> 14;
+        const int w10 = ((kFixedOne - fu) * fv) >> 14;
+        const int w11 = (fu * fv) >> 14;
+        const unsigned char* top = rows[vi];
+        const unsigned char* below = rows[v2];
+        const unsigned char* a = top + ui * Bytes;
+        const unsigned char* b = top + u2 * Bytes;
+        const unsigned char* c = below + ui * Bytes;
+        const unsigned char* d = below + u2 * Bytes;
+        for (int channel = 0; channel < Bytes; ++channel)
+            out[column * Bytes + channel] =
+                static_cast<unsigned char>((w00 * a[channel] + w01 * b[channel] + w10 * c[channel] + w11 * d[channel]) >> 16);
+    }
+}
+
+void resampleByRows(const TMastImage& source, TMastImage& output, const Mapping& mapping, const WarpSize& size,
+                    const QuadCorners& q) {
+    const bool colour = IMG_IsColor(&source);
+    const int reach = static_cast<int>(size.step) + 1;
+    const float limitX = static_cast<float>(source.width - reach), limitY = static_cast<float>(source.height - reach);
+    const std::vector<ColumnTerms> terms = columnTermsOf(mapping, output.width, size, q);
+    for (int row = 0; row < output.height; ++row) {
+        const float y = row * size.step + q.tlY;
+        if (colour)
+            resampleRow<3>(source, output.rows[row], mapping, terms, y, limitX, limitY);
+        else
+            resampleRow<1>(source, output.rows[row], mapping, terms, y, limitX, limitY);
+    }
+}
+
 int kindOf(const TMastImage& image) { return image.flags & kImageKindMask; }
+
+using Resampler = void (*)(const TMastImage&, TMastImage&, const Mapping&, const WarpSize&, const QuadCorners&);
+
+int warpWith(TMastImage* image, const QuadCorners& corners, Resampler resampler) {
+    if (!image || !image->rows) return 0;
+    const WarpSize size = warpSizeOf(corners);
+    if (size.width < 1 || size.height < 1) return 0;
+    Mapping mapping{};
+    if (!fitMapping(corners, size, mapping)) return 0;
+    const bool sampled = IMG_IsGray(image) || IMG_IsColor(image);
+    TMastImage* output = nullptr;
+    if (!IMG_Create(&output, size.width, size.height, kindOf(*image), sampled ? 255 : 0, image->tag)) return 0;
+    if (sampled) resampler(*image, *output, mapping, size, corners);
+    replaceContent(image, output);
+    return 1;
+}
 
 }  // namespace
 
@@ -193,19 +275,9 @@ int CRD_WarpQuad(TMastImage* image, const QuadCorners* corners) {
     return 1;
 }
 
-int GEO_WarpPerspective(TMastImage* image, const QuadCorners& corners) {
-    if (!image || !image->rows) return 0;
-    const WarpSize size = warpSizeOf(corners);
-    if (size.width < 1 || size.height < 1) return 0;
-    Mapping mapping{};
-    if (!fitMapping(corners, size, mapping)) return 0;
-    const bool sampled = IMG_IsGray(image) || IMG_IsColor(image);
-    TMastImage* output = nullptr;
-    if (!IMG_Create(&output, size.width, size.height, kindOf(*image), sampled ? 255 : 0, image->tag)) return 0;
-    if (sampled) resample(*image, *output, mapping, size, corners);
-    replaceContent(image, output);
-    return 1;
-}
+int GEO_WarpPerspective(TMastImage* image, const QuadCorners& corners) { return warpWith(image, corners, resampleByRows); }
+
+int GEO_WarpPerspectivePlain(TMastImage* image, const QuadCorners& corners) { return warpWith(image, corners, resample); }
 
 void GEO_BuildHomographySystem(const float (&source)[4][2], const float (&target)[4][2], LinearSystem& system) {
     for (int i = 0; i < 4; ++i) {

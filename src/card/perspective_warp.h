@@ -34,6 +34,9 @@ int CRD_WarpQuad(TMastImage* image, const QuadCorners* corners);
 // and left edge lengths (at most 1440 pixels on the longer side). 0, image unchanged,
 // for a singular mapping, an empty output or without memory.
 int GEO_WarpPerspective(TMastImage* image, const QuadCorners& corners);
+// The same warp sampled a pixel and a channel at a time: the reference the tests hold
+// GEO_WarpPerspective to.
+int GEO_WarpPerspectivePlain(TMastImage* image, const QuadCorners& corners);
 
 // The eight equations of the mapping that sends each source corner to its destination
 // (corners in the order top-left, top-right, bottom-left, bottom-right).

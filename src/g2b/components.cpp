@@ -33,19 +33,34 @@ struct Raster {
     }
 };
 
-// Written without branches, so that the compiler can take a row many pixels at a time:
-// these passes over the whole page are a large part of a request.
+// 0x01 in every byte of the word that is not 0, 0x00 elsewhere.
+uint64_t nonZeroBytes(uint64_t word) {
+    constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    return (((word & kLow7) + kLow7) | word) >> 7 & 0x0101010101010101ULL;
+}
+
+// Eight pixels a word at a time, then the rest of the row one by one: these passes over
+// the whole page are a large part of a request.
 long markInk(const Raster& raster) {
+    static_assert(kUnvisited == 2, "a marked byte is its ink bit shifted once");
+    constexpr int kWord = sizeof(uint64_t);
     long ink = 0;
     for (int y = 0; y < raster.height; ++y) {
         unsigned char* row = raster.rows[y];
-        int rowInk = 0;
-        for (int x = 0; x < raster.width; ++x) {
+        int x = 0;
+        for (; x + kWord <= raster.width; x += kWord) {
+            uint64_t word;
+            std::memcpy(&word, row + x, kWord);
+            const uint64_t ones = nonZeroBytes(word);
+            const uint64_t marked = ones << 1;
+            std::memcpy(row + x, &marked, kWord);
+            ink += static_cast<long>((ones * 0x0101010101010101ULL) >> 56);  // the sum of its bytes
+        }
+        for (; x < raster.width; ++x) {
             const bool isInk = row[x] != 0;
             row[x] = isInk ? kUnvisited : 0;
-            rowInk += isInk;
+            ink += isInk;
         }
-        ink += rowInk;
     }
     return ink;
 }
@@ -76,6 +91,20 @@ struct Extraction {
         widen(entry, x, y);
     }
 
+    // A point off the raster's edge rows and columns: all its neighbours lie on it.
+    bool inside(ComponentPoint at) const {
+        return at.x >= 1 && at.y >= 1 && at.x + 1 < raster.width && at.y + 1 < raster.height;
+    }
+
+    // The neighbours of an inner point in the order of kNeighbours, without the edge tests.
+    void visitInner(ComponentEntry& entry, ComponentPoint at) {
+        for (int i = 0; i < neighbourCount; ++i) {
+            const int nx = at.x + kNeighbours[i].dx;
+            const int ny = at.y + kNeighbours[i].dy;
+            if (raster.rows[ny][nx] == kUnvisited) append(entry, nx, ny);
+        }
+    }
+
     ComponentEntry fill(int x, int y) {
         ComponentEntry entry{};
         entry.x0 = entry.x1 = static_cast<uint16_t>(x);
@@ -85,6 +114,10 @@ struct Extraction {
         append(entry, x, y);
         for (std::size_t next = seed; next < appended; ++next) {
             const ComponentPoint at = points[next];
+            if (inside(at)) {
+                visitInner(entry, at);
+                continue;
+            }
             for (int i = 0; i < neighbourCount; ++i) {
                 const int nx = at.x + kNeighbours[i].dx;
                 const int ny = at.y + kNeighbours[i].dy;

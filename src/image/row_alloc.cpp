@@ -14,8 +14,10 @@ unsigned char** allocTable(int rows) {
     return MEM_New<unsigned char*>(static_cast<long>(rows) + kSpareRowEntries);
 }
 
+// The rows come zeroed from the allocation layer: a fill of 0 leaves them as they are,
+// so that pages of a large image are not written before anything is drawn on them.
 void fillRow(unsigned char* row, int rowBytes, int fill) {
-    if (fill >= 0) std::memset(row, fill & 0xff, static_cast<size_t>(rowBytes));
+    if (fill >= 0 && (fill & 0xff) != 0) std::memset(row, fill & 0xff, static_cast<size_t>(rowBytes));
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// The perspective warp, sampled a row at a time, against its pixel-at-a-time form on
+// card photographs: colour and gray, a quadrilateral smaller than the output limit and
+// one larger (sampled down), leaning both ways and reaching past the picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "card/edge_primitives.h"
+#include "card/perspective_warp.h"
+#include "gbk.h"
+#include "image/image_loader.h"
+#include "image/image_record.h"
+
+namespace {
+
+using qx::ImagePtr;
+
+// Each quadrilateral in thousandths of the picture's width and height.
+struct Corners {
+    int tlX, tlY, trX, trY, blX, blY, brX, brY;
+};
+
+constexpr Corners kQuads[] = {
+    {100, 120, 880, 60, 140, 900, 910, 860},    // leaning right, most of the picture
+    {300, 250, 700, 300, 280, 700, 690, 640},   // small, below the output limit
+    {-50, 30, 1020, -20, 10, 1040, 980, 960},   // corners outside the picture
+};
+
+qx::QuadCorners scaled(const Corners& c, int width, int height) {
+    auto x = [&](int v) { return v * width / 1000; };
+    auto y = [&](int v) { return v * height / 1000; };
+    return {x(c.tlX), y(c.tlY), x(c.trX), y(c.trY), x(c.blX), y(c.blY), x(c.brX), y(c.brY)};
+}
+
+bool sameBytes(const TMastImage& a, const TMastImage& b) {
+    if (a.width != b.width || a.height != b.height || a.flags != b.flags) return false;
+    const size_t rowBytes = static_cast<size_t>(qx::IMG_RowBytes(&a));
+    for (int y = 0; y < a.height; ++y)
+        if (std::memcmp(a.rows[y], b.rows[y], rowBytes) != 0) return false;
+    return true;
+}
+
+void expectSameWarps(ImagePtr fast, ImagePtr plain, const std::string& where) {
+    for (const Corners& c : kQuads) {
+        const qx::QuadCorners q = scaled(c, fast->width, fast->height);
+        ASSERT_EQ(qx::GEO_WarpPerspective(fast.get(), q), qx::GEO_WarpPerspectivePlain(plain.get(), q)) << where;
+        EXPECT_TRUE(sameBytes(*fast, *plain)) << where << " quad " << c.tlX << "," << c.tlY;
+    }
+}
+
+TEST(WarpForms, RowsGiveThePixelAtATimeBytesOnPhotographs) {
+    QX_REQUIRE_SHARED();
+    const std::string folder = qxtest::sharedDir() + "/cards/photo";
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no photographs";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".jpg") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    if (files.size() > 6) files.resize(6);
+    for (const std::string& file : files) {
+        ImagePtr colour(qx::loadImageFile(file.c_str()));
+        ImagePtr colourTwin(qx::loadImageFile(file.c_str()));
+        ASSERT_TRUE(colour && colourTwin) << file;
+        ASSERT_TRUE(qx::IMG_IsColor(colour.get())) << file;
+        ImagePtr gray(qx::IMG_ColorToGrayCopy(colour.get()));
+        ImagePtr grayTwin(qx::IMG_ColorToGrayCopy(colour.get()));
+        ASSERT_TRUE(gray && grayTwin) << file;
+        expectSameWarps(std::move(colour), std::move(colourTwin), file + " colour");
+        expectSameWarps(std::move(gray), std::move(grayTwin), file + " gray");
+    }
+}
+
+}  // namespace

@@ -102,9 +102,11 @@ int IDC_KeepUniformChars(const FieldEntry* entry, char* text) {
         if (at < 0 || at >= STR_Len(text)) continue;
         const int h = heightOf(record);
         const int w = widthOf(record);
+        // The height this character would have in the proportions of the largest ones
+        // before it; the first character sets them.
+        const int expectedH = s.maxW > 0 ? (s.maxH * 1024 / s.maxW) * w / 1024 : h;
         s.maxH = std::max(s.maxH, h);
         s.maxW = std::max(s.maxW, w);
-        const int expectedH = s.maxW > 0 ? (s.maxH * 1024 / s.maxW) * w / 1024 : h;
         const bool dot = isDot(record.codes[0]);
         const bool larger = ((h >> 4) + s.refH < h && (w >> 3) + s.refW < w) ||
                             ((h >> 2) + s.refH < h && expectedH < h + 1) ||

@@ -229,7 +229,7 @@ void FrontFieldWalk::temporaryCardFields(int i) {
     }
     if (BCK_CountDigits(e.text) <= 8) return;
     copyBounded(text, e.text);
-    IDC_RepairFieldText(&e, text, kFieldValidity, nullptr);
+    IDC_RepairFieldText(&e, text, kFieldValidity, nullptr, ValidityTerm::Months);
     assign(i, kFieldValidity, text, 0);
     validityFound_ = true;
     validityLine_ = i;
@@ -480,11 +480,17 @@ void FrontFieldWalk::addressContinuations(int i) {
 bool FrontFieldWalk::addressField(int i, const LineFacts& f) {
     FieldEntry& e = line(i);
     if (f.doubleByte < 6 || f.longestRun >= 8 || i == 0) return false;
-    if (!(IDC_IsAddressText(e.text) || f.words + f.digits <= 8)) return false;
+    // The loose test takes almost any Chinese line, the printed label of the number
+    // (公民身份号码) among them when it stands apart from its digits; the label never joins
+    // an address. Its words are those the address tests refuse elsewhere.
+    const bool loose = f.words + f.digits <= 8 && !holdsAny(e.text, {"号码", "份号", "身份"});
+    if (!(IDC_IsAddressText(e.text) || loose)) return false;
     if (holdsAny(e.text, {"别女", "别男"})) return false;
-    // A line the temporary-card step already gave a field (the authority) keeps it: joined
-    // into the address it would lose its text, and with it the field.
-    if (carriesField(e, kFieldAuthority) || carriesField(e, kFieldValidity)) return false;
+    // A line that already carries a field of its own keeps it: the authority of the
+    // temporary-card step, or the birth date, whose line would otherwise become the
+    // address and swallow the real one below it.
+    if (carriesField(e, kFieldAuthority) || carriesField(e, kFieldValidity) || carriesField(e, kFieldBirthDate))
+        return false;
     IDC_FixPlaceSuffixChars(&e);
 
     if (addressLine_ > 0) {
@@ -691,7 +697,9 @@ void FrontFieldWalk::backFaceFields() {
         }
         char text[kEntryTextSize];
         copyBounded(text, joined->text);
-        IDC_RepairFieldText(&a, text, kFieldAuthority, nullptr);
+        // The label cut reads the spacing of the text's own characters: those of the
+        // whole row, where the label often stands as a line of its own.
+        IDC_RepairFieldText(joined, text, kFieldAuthority, nullptr);
         assign(authorityLine_, kFieldAuthority, text, 0);
         IDC_FreeEntry(&joined);
     }

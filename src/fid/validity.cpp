@@ -97,15 +97,18 @@ string collectTextDigits(char* text, bool longTerm) {
     return digits;
 }
 
-// The text rewritten from a buffer of 16 digits (or 8 digits and 长期).
-string periodFromDigits(const string& d, bool longTerm) {
+// The text rewritten from a buffer of 16 digits (or 8 digits and 长期). The end's month
+// and day are read from the digits after a February 29 start and on a temporary card,
+// whose end lies months after the start; otherwise they repeat the start's.
+string periodFromDigits(const string& d, bool longTerm, ValidityTerm term) {
     string text = d.substr(0, 4) + "." + d.substr(4, 2) + "." + d.substr(6, 2) + "-" + d.substr(8, 4);
     if (longTerm) return text;
-    if (text.find("02.29") != string::npos) return text + "." + d.substr(12, 2) + "." + d.substr(14, 2);
+    if (term == ValidityTerm::Months || text.find("02.29") != string::npos)
+        return text + "." + d.substr(12, 2) + "." + d.substr(14, 2);
     return text + text.substr(4, 6);
 }
 
-int repairValidityText(char* text, const FieldEntry* other) {
+int repairValidityText(char* text, const FieldEntry* other, ValidityTerm term) {
     const bool longTerm = readsLongTerm(text, other, BCK_CountDigits(text));
     string digits = collectTextDigits(text, longTerm);
     if (!longTerm && static_cast<int>(digits.size()) == kDigitsMissingLead) {
@@ -122,7 +125,7 @@ int repairValidityText(char* text, const FieldEntry* other) {
     const bool rewrite = static_cast<int>(digits.size()) == kDigitsOfTwoDates ||
                          (longTerm && static_cast<int>(digits.size()) > kDigitsOfOneDate + 3);
     if (!rewrite) return 0;
-    STR_Copy(text, periodFromDigits(digits, longTerm).c_str());
+    STR_Copy(text, periodFromDigits(digits, longTerm, term).c_str());
     return longTerm ? 1 : 0;
 }
 
@@ -447,9 +450,9 @@ int rebuildFromBoxes(FieldEntry& entry, char* text, int* needsReview) {
 
 }  // namespace
 
-int IDC_RepairFieldText(FieldEntry* entry, char* text, int field, const FieldEntry* other) {
+int IDC_RepairFieldText(FieldEntry* entry, char* text, int field, const FieldEntry* other, ValidityTerm term) {
     if (!text) return 0;
-    if (field == kFieldValidity) return repairValidityText(text, other);
+    if (field == kFieldValidity) return repairValidityText(text, other, term);
     if (field == kFieldAuthority && entry) return removeAuthorityLabel(*entry, text, AuthorityLabelRule::TextRepair);
     return 0;
 }

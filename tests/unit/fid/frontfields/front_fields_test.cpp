@@ -98,6 +98,37 @@ TEST(FrontFields, FullFirstAddressLineTakesTheLineBelow) {
     EXPECT_EQ(card.text(4), "");
 }
 
+// The number's label recognised as a line of its own, apart from the digits (read
+// right, and with its first or its fifth character misread), comes after the address in
+// reading order; it is not part of the address.
+TEST(FrontFields, NumberLabelApartFromItsDigitsStaysOutOfTheAddress) {
+    for (const std::string& label : {u8"公民身份号码"_gbk, u8"厶民身份号码"_gbk, u8"公民身份骂码"_gbk}) {
+        auto lines = frontLines("110101199001050017");
+        lines[6] = {60, 420, 230, 30, label, plain(label, 0, 38)};
+        lines.push_back({330, 416, 540, 36, "110101199001050017", plain("110101199001050017", 0, 30, 36)});
+        Card card(lines);
+        ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+        const std::string address = card.field(3, kFieldAddress);
+        EXPECT_NE(address.find(u8"景山前街"_gbk), std::string::npos) << address;
+        EXPECT_EQ(address.find(u8"身份"_gbk), std::string::npos) << address;
+        EXPECT_EQ(card.field(7, kFieldIdNumber), "110101199001050017");
+    }
+}
+
+// Labels that survive binarisation make the birth line look like a line of Chinese text
+// (出生, 年, 月, 日 and a day misread as a character); it stays the birth date and the
+// address below it keeps its own line.
+TEST(FrontFields, BirthLineWithItsLabelsIsNotTakenAsTheAddress) {
+    auto lines = frontLines("110101199001050017");
+    lines[2] = {60, 150, 450, 30, u8"出生1990年12月乙日"_gbk, labelled(u8"出生"_gbk, u8"1990年12月乙日"_gbk)};
+    Card card(lines);
+    ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+    EXPECT_EQ(card.field(2, kFieldAddress), "");
+    EXPECT_NE(card.field(2, kFieldBirthDate), "");
+    const std::string address = card.field(3, kFieldAddress);
+    EXPECT_EQ(address.find(u8"北京市东城区"_gbk), 0u) << address;
+}
+
 TEST(FrontFields, SexFollowsTheSequenceDigitOfAValidNumber) {
     Card card(frontLines("110101199001050025"));
     IDC_CorrectFrontFields(card.context());
@@ -192,6 +223,22 @@ TEST(BackFields, AuthorityAndLongTermValidity) {
     EXPECT_EQ(card.field(1, kFieldValidity), u8"2010.05.01-长期"_gbk);
 }
 
+// The label recognised as a line of its own beside the authority, its 机 misread so that
+// only the spacing tells it: the cut reads the spacing of the whole row (wide between
+// the label's characters, narrow in the value), and the authority starts at its first
+// character.
+TEST(BackFields, LabelApartFromTheAuthorityIsCut) {
+    Card card({
+        {60, 360, 130, 30, u8"签发仉关"_gbk, fidtest::charsOf(u8"签发仉关"_gbk, 0, 40, 28, 30)},
+        {230, 360, 400, 30, u8"北京市公安局东城分局"_gbk, fidtest::charsOf(u8"北京市公安局东城分局"_gbk, 0, 32, 28, 30)},
+        backLines(u8"2010.05.01-长期"_gbk)[1],
+    }, kKindBack);
+    ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+    const std::string authority = card.field(0, kFieldAuthority);
+    EXPECT_EQ(authority.find(u8"北京市公安局"_gbk), 0u) << qxtest::utf8FromGbk(authority);
+    EXPECT_EQ(authority.find(u8"关"_gbk), std::string::npos) << qxtest::utf8FromGbk(authority);
+}
+
 TEST(BackFields, DatedValidity) {
     Card card(backLines("2010.05.01-2020.05.01"), kKindBack);
     ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
@@ -226,6 +273,20 @@ TEST(TemporaryCard, ValidityCollectsEveryPieceOfTheRow) {
     EXPECT_NE(validity.find("2030"), std::string::npos) << validity;
 }
 
+// A temporary card runs three months: its end date is read, not copied from the start.
+TEST(TemporaryCard, ValidityEndsMonthsAfterItsStart) {
+    Card card({
+        {60, 100, 520, 30, u8"有效期限2016.03.18-2016.06.18"_gbk,
+         [] {
+             auto c = plain(u8"有效期限"_gbk);
+             for (const Char& k : typeset("2016.03.18-2016.06.18", 150)) c.push_back(k);
+             return c;
+         }()},
+    }, kKindTemporary);
+    ASSERT_EQ(IDC_CorrectFrontFields(card.context()), 1);
+    EXPECT_EQ(card.field(0, kFieldValidity), "2016.03.18-2016.06.18");
+}
+
 // On a temporary card the authority stands below the address: the line keeps the
 // authority it was given and is not swallowed by the address.
 TEST(TemporaryCard, AuthorityBelowTheAddressKeepsItsLine) {
@@ -252,6 +313,20 @@ TEST(FrontFields, RegionAboveANumberBehindItsLabel) {
     EXPECT_EQ(region[1], 0);                          // 420 - 488, clipped
     EXPECT_EQ(region[3], 420 - (65 * 280 >> 8));      // 349
     EXPECT_TRUE(region[0] == 231 + (249 * 280 >> 8) || region[0] == 231 + (185 * 280 >> 8)) << region[0];
+}
+
+// A temporary card prints its labels hardly smaller than the name (boxes measured on a
+// drawn card): the last character, a little taller still, must not restart the name on
+// its own and leave the label in. Worked by hand, 程 is the jump: it is wider by more
+// than an eighth and flatter than the proportions of the label characters before it.
+TEST(SmallSteps, UniformNameCharsAfterALabelOfNearlyTheirSize) {
+    Card card({{8, 11, 269, 50, u8"姓名程燕"_gbk,
+                {{u8"姓"_gbk, 6, 6, 43, 44}, {u8"名"_gbk, 56, 6, 89, 45}, {u8"程"_gbk, 147, 5, 190, 45},
+                 {u8"燕"_gbk, 200, 2, 243, 47}}}});
+    FieldEntry& entry = card.context()->entries[0];
+    std::string text = entry.text;
+    EXPECT_EQ(IDC_KeepUniformChars(&entry, text.data()), 1);
+    EXPECT_EQ(text.c_str(), u8"程燕"_gbk);
 }
 
 TEST(SmallSteps, NumberDateDigitsAndSwaps) {

@@ -28,12 +28,13 @@ TEST(CheckValidityDates, CountsThePlausibleDates) {
         EXPECT_EQ(IDC_CheckValidityDates(qxtest::gbk(c.text).c_str()), c.expected) << qxtest::utf8FromGbk(qxtest::gbk(c.text));
 }
 
-std::string repaired(std::u8string_view text, int& result, std::u8string_view otherText = u8"") {
+std::string repaired(std::u8string_view text, int& result, std::u8string_view otherText = u8"",
+                     ValidityTerm term = ValidityTerm::Years) {
     RecognisedLine line({});
     line.setText(qxtest::gbk(text));
     RecognisedLine other({});
     other.setText(qxtest::gbk(otherText));
-    result = IDC_RepairFieldText(&line.entry(), line.textBuffer(), 9, otherText.empty() ? nullptr : &other.entry());
+    result = IDC_RepairFieldText(&line.entry(), line.textBuffer(), 9, otherText.empty() ? nullptr : &other.entry(), term);
     return qxtest::utf8FromGbk(line.text());
 }
 
@@ -56,6 +57,25 @@ TEST(RepairValidityText, RewritesSixteenDigitsAsAPeriod) {
         EXPECT_EQ(repaired(c.text, result), qxtest::utf8FromGbk(qxtest::gbk(c.expected)));
         EXPECT_EQ(result, 0);
     }
+}
+
+// A temporary card runs three months: its end is no copy of the start's month and day.
+TEST(RepairValidityText, TemporaryCardKeepsItsEndDate) {
+    struct Case {
+        std::u8string_view text, expected;
+    };
+    const Case cases[] = {
+        {u8"20161118-20170218", u8"2016.11.18-2017.02.18"},
+        {u8"2016.03.18-2016.O6.18", u8"2016.03.18-2016.06.18"},
+        {u8"016.03.18-2016.06.18", u8"2016.03.18-2016.06.18"},   // the year's 2 was lost
+    };
+    for (const Case& c : cases) {
+        int result = -1;
+        EXPECT_EQ(repaired(c.text, result, u8"", ValidityTerm::Months), qxtest::utf8FromGbk(qxtest::gbk(c.expected)));
+        EXPECT_EQ(result, 0);
+    }
+    int result = -1;
+    EXPECT_EQ(repaired(u8"2016.03.18-2016.06.18", result), "2016.03.18-2016.03.18");
 }
 
 TEST(RepairValidityText, LongTermFromEitherLine) {

@@ -41,13 +41,12 @@ Mapping mappingFor(int w, int h, TurnedSize to, int64_t s, int64_t c) {
     const int64_t W = to.width, H = to.height;
     const int64_t t = ((W - 1) * c + (H - 1) * s) / kUnit;
     Mapping m{((w - 1 - t) / 2) * kFixed + kFixed, 0, kFixed * s / kUnit, kFixed * c / kUnit};
-    if (s >= 0) {
-        const int64_t u = ((W - 1) * s - (H - 1) * c) / kUnit;
-        m.y0 = ((h - 1 + u) / 2) * kFixed + kFixed;
-    } else {
-        const int64_t v = ((H - 1) * c + (W - 1) * s) / kUnit;
-        m.y0 = ((h - 1 - v) / 2) * kFixed + kFixed;
-    }
+    // The centre of the turned raster maps back to the centre of the source, for either
+    // sign of the sine. Taking (H - 1) c + (W - 1) s for falling text instead would move
+    // a falling page up by about W |s| rows, so that it lost its top lines while a
+    // rising page turned by the same angle keeps them.
+    const int64_t u = ((W - 1) * s - (H - 1) * c) / kUnit;
+    m.y0 = ((h - 1 + u) / 2) * kFixed + kFixed;
     return m;
 }
 

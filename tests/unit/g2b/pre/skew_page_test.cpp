@@ -116,6 +116,25 @@ TEST(PageRotate, CutsAMuchWiderResultBack) {
     EXPECT_EQ(inkIn(*image, {63, 63, 67, 67}), inkCount(*image));
 }
 
+// The same turn either way round: the centre pixel lands at the centre of the 133 x 132
+// raster, about (65.6, 65.2) worked by hand for either sign, and the cut keeps the first
+// 100 columns of a rising turn and the last 100 of a falling one, so it ends near
+// (65, 65) or (32, 65); never higher up on the page for a falling turn.
+TEST(PageRotate, KeepsTheCentreForEitherSign) {
+    struct Case {
+        int sine;
+        Box expected;
+    } cases[] = {{4472, {63, 63, 67, 67}}, {-4472, {30, 63, 35, 67}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sine);
+        qx::ImagePtr image = drawPage(100, 100, {}, 0, QX_IMAGE_BINARY);
+        image->rows[50][50] = 1;
+        ASSERT_EQ(qx::PRE_RotateBytes(image.get(), c.sine, 8944), qx::kRotateNewBuffer);
+        EXPECT_GE(inkCount(*image), 1);
+        EXPECT_EQ(inkIn(*image, c.expected), inkCount(*image));
+    }
+}
+
 // Probes along the drawn slope pass between two lines; the choice names it with its sign.
 TEST(LineSkewProbe, FindsTheSlopeOfAPairOfLines) {
     for (int sign : {+1, -1}) {

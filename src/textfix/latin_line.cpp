@@ -253,12 +253,16 @@ bool tallNarrowChar(Pos& x) {
     const unsigned char c = x.c();
     const bool narrow = TXT_IsNarrowChar(c) || c == 'L' || c == 'J' || c == '\\' ||
                         (x.western() && TXT_IsAccentedI1252(c));
-    if (!narrow || !oneChar(x.box) || !TXT_IsTallShape(c, x.language()) || digit(x.next(2))) return false;
+    // A digit two places on keeps a narrow letter out, except a one-like before a digit
+    // other than 1: that one takes part whatever its height.
+    const bool oneLikeBeforeDigit = oneLike(c) && digit(x.next(2)) && x.next(2) != '1';
+    if (!narrow || !oneChar(x.box) || !TXT_IsTallShape(c, x.language())) return false;
+    if (digit(x.next(2)) && !oneLikeBeforeDigit) return false;
     if (x.word.W - x.h() < x.q()) return false;
     if (c == 'i' && !(x.h() < x.H() && x.box.passMark)) return false;
     if (oneLike(c)) {
         const bool tall = x.h() >= x.H() - 2 && x.h() > std::min(x.H() + 2, x.word.W - x.q());
-        if (!tall && !(digit(x.next(2)) && x.next(2) != '1')) return false;
+        if (!tall && !oneLikeBeforeDigit) return false;
     }
     CharBoxRecord* P = x.P();
     CharBoxRecord* N = x.N();
@@ -352,8 +356,9 @@ bool strokeNeighbourMerges(Pos& x) {
     CharBoxRecord* P = x.P();
     CharBoxRecord* N = x.N();
     const bool stroke = TXT_IsStrokeLike(x.prev()) || TXT_IsStrokeLike(x.next());
-    const bool nBeside = (x.prev() == 'n' && P && P->h - x.h() < 3 && P->h >= x.h()) ||
-                         (x.next() == 'n' && N && N->h - x.h() < 3 && N->h >= x.h());
+    // An n that falls short of this stroke's height by less than 3 pixels: the two may be
+    // the halves of an m.
+    const bool nBeside = (x.prev() == 'n' && P && x.h() - P->h < 3) || (x.next() == 'n' && N && x.h() - N->h < 3);
     const bool inner = !x.firstInWord() && !x.lastInWord() && x.prev() != '.';
     const bool narrowPair = inner && ((P && pairWidth(P, &x.box) < 3 * x.H() / 4) || (N && pairWidth(&x.box, N) < 3 * x.H() / 4));
     if (!stroke && !nBeside && !narrowPair) return false;

@@ -48,6 +48,9 @@ std::string readTextLine(StartedEngine& engine, TMastImage& picture) {
     std::unique_ptr<qx::LytBlock, NodeDeleter> node(
         qx::NODE_Create(0, 0, picture.width - 1, picture.height - 1, qx::kBlockOrdinary));
     if (!node) return {};
+    // Each file is a page of its own: no orientation decision carries over from the last.
+    context.keepOrient = 0;
+    qx::ENG_SetInputImage(&context, &picture, nullptr);
     qx::NODE_Recognize(&context, &picture, node.get());
     return joinedLines(*node);
 }

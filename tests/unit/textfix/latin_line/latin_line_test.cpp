@@ -102,3 +102,56 @@ TEST(LatinLine, TwoOnesAfterDigitsAtAWordEndStay) {
     BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
     EXPECT_EQ(std::string(line.text), "2011");
 }
+
+// A short stroke after an n in "anlk": an n less than 3 pixels shorter than the stroke (or
+// taller) makes the two a candidate m for the joined re-reading, and the stroke is left to
+// it; a clearly shorter n lets the stroke fall through to the "t" rule (the "k" makes the
+// word tall enough for it).
+TEST(LatinLine, StrokeBesideAnAlmostEqualNIsLeftToTheJoinedReading) {
+    struct Case {
+        int nHeight;
+        const char* expected;
+    };
+    const Case cases[] = {{18, "anlk"}, {21, "anlk"}, {17, "antk"}};
+    for (const Case& c : cases) {
+        Block b(200, 30, 30);
+        b->language = 1;
+        const int heights[] = {18, c.nHeight, 20, 28};
+        const std::string letters = "anlk";
+        for (int i = 0; i < 4; ++i) {
+            const int x = i * 15;
+            auto& box = b.add(std::string(1, letters[i]), 800, std::string(1, letters[i]), 800, x, 29 - heights[i] + 1,
+                              x + 13, 29);
+            box.owner = box.label = static_cast<int16_t>(i + 1);
+        }
+        Line line(letters);
+        BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
+        EXPECT_EQ(std::string(line.text), c.expected) << "n height " << c.nHeight;
+    }
+}
+
+// A short stroke cut from one piece with the letter after it goes to the joined re-reading
+// even with a digit other than 1 two places on; a 1 there keeps it out of that rule, and
+// the short stroke ends as a small letter.
+TEST(LatinLine, ShortStrokeBeforeALetterAndADigitIsLeftToTheJoinedReading) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {{"lk4", "lk4"}, {"lk1", "tk1"}};
+    for (const Case& c : cases) {
+        Block b(200, 30, 30);
+        b->language = 1;
+        const int heights[] = {18, 28, 28};
+        for (int i = 0; i < 3; ++i) {
+            const int x = i * 15;
+            const std::string code(1, c.text[i]);
+            auto& box = b.add(code, 800, code, 800, x, 29 - heights[i] + 1, x + 13, 29);
+            box.owner = 1;
+            box.label = static_cast<int16_t>(i + 1);
+        }
+        Line line(c.text);
+        BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
+        EXPECT_EQ(std::string(line.text), c.expected) << c.text;
+    }
+}

@@ -420,7 +420,9 @@ int BLK_RespaceText(BlockObject* block, char* text, uint8_t* map) {
         }
         if (manyDigits) {
             // Digits of a long number: a wide gap splits it, a narrow one around a '1' joins.
-            if (TXT_IsDigit(byte) && byte != '1' && TXT_IsDigit(after) && after != '1' && gapR > H / 2 &&
+            // The split needs a gap on the left to compare with: the first box has none, and
+            // reading its missing gap as 0 would cut the first digit off every number.
+            if (TXT_IsDigit(byte) && byte != '1' && TXT_IsDigit(after) && after != '1' && gapR > H / 2 && b > 0 &&
                 (gapL == 0 || 5 * gapL / 4 < gapR))
                 edit.addAfter = true;
             const bool aroundOne = byte == '1' || (after == ' ' && v.at(k + 2) == '1');

@@ -96,6 +96,15 @@ bool columnEmpty(const TMastImage& image, int x, int y0, int y1) {
     return true;
 }
 
+struct BoxEdges {
+    int16_t x0, y0, x1, y1, w, h;
+};
+BoxEdges edgesOf(const CharBoxRecord& box) { return {box.x0, box.y0, box.x1, box.y1, box.w, box.h}; }
+void restoreEdges(CharBoxRecord& box, const BoxEdges& r) {
+    box.x0 = r.x0, box.y0 = r.y0, box.x1 = r.x1, box.y1 = r.y1;
+    box.w = r.w, box.h = r.h;
+}
+
 // One step in from each side whose border row or column holds no ink.
 void shrinkEmptyBorders(const BlockObject& block, CharBoxRecord& box) {
     const TMastImage* image = block.image;
@@ -337,6 +346,9 @@ private:
     }
 
     Step rereadBox(CharBoxRecord& box, int i, const CharBoxRecord* next, int n, int start, int T) {
+        // The re-reading and its checks look at the ink without empty borders; the box keeps
+        // its rectangle, so that its gaps measure like those of the boxes not re-read.
+        const BoxEdges kept = edgesOf(box);
         shrinkEmptyBorders(b_, box);
         const CharBoxRecord* p = prevBox();
         const bool tall = codeType_ >= kTallModeCodeType && (!p || 9 * box.h >= 8 * p->h) &&
@@ -376,6 +388,7 @@ private:
         // the first reading instead of keeping an empty box.
         if (!swapped_ && GBK_IsFullwidthLetter(box.code2)) clearReading(box.code2, &box.score2);
         choose(box, T, true);
+        restoreEdges(box, kept);
         return Step::Next;
     }
 

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "card/rect_resample.h"
 #include "image/image_crop.h"
 
@@ -154,6 +158,91 @@ std::vector<ColumnTerms> columnTermsOf(const Mapping& mapping, int width, const 
     return terms;
 }
 
+// One output pixel from the source point (u, v) and the whole and fractional parts
+// worked out from it; the caller has checked that the point lies inside the picture.
+struct SamplePoint {
+    int ui, vi, fu, fv, u2, v2;
+};
+
+template <int Bytes>
+void samplePixel(unsigned char* const* rows, unsigned char* out, const SamplePoint& s) {
+    const int ui = s.ui, vi = s.vi, fu = s.fu, fv = s.fv, u2 = s.u2, v2 = s.v2;
+    const int w00 = ((kFixedOne - fu) * (kFixedOne - fv)) >> 14;
+    const int w01 = (fu * (kFixedOne - fv)) >> 14;
+    const int w10 = ((kFixedOne - fu) * fv) >> 14;
+    const int w11 = (fu * fv) >> 14;
+    const unsigned char* top = rows[vi];
+    const unsigned char* below = rows[v2];
+    const unsigned char* a = top + ui * Bytes;
+    const unsigned char* b = top + u2 * Bytes;
+    const unsigned char* c = below + ui * Bytes;
+    const unsigned char* d = below + u2 * Bytes;
+    for (int channel = 0; channel < Bytes; ++channel)
+        out[channel] = static_cast<unsigned char>((w00 * a[channel] + w01 * b[channel] + w10 * c[channel] + w11 * d[channel]) >> 16);
+}
+
+bool insideSource(float u, float v, float limitX, float limitY) {
+    return u >= 0.0f && v >= 0.0f && u < limitX && v < limitY;
+}
+
+SamplePoint samplePointOf(float u, float v) {
+    const int ui = static_cast<int>(u), vi = static_cast<int>(v);
+    return {ui, vi, static_cast<int>(u * kFixedOne) - ui * kFixedOne, static_cast<int>(v * kFixedOne) - vi * kFixedOne,
+            static_cast<int>(u + 0.999f), static_cast<int>(v + 0.999f)};
+}
+
+#if defined(__SSE2__)
+// Four columns at a time up to the float work: the same products, sums and divisions
+// in the same order (IEEE single precision in both forms), truncated the same way. A
+// point outside the picture is left out before its integers are used.
+constexpr int kLanes = 4;
+
+template <int Bytes>
+int resampleLanes(unsigned char* const* rows, unsigned char* out, const Mapping& mapping, const ColumnTerms* terms, int width,
+                  float rowP, float rowR, float limitX, float limitY) {
+    const float(&n)[3][3] = mapping.inverse;
+    const __m128 addP = _mm_set1_ps(rowP), addR = _mm_set1_ps(rowR);
+    const __m128 n02 = _mm_set1_ps(n[0][2]), n12 = _mm_set1_ps(n[1][2]);
+    const __m128 m20 = _mm_set1_ps(mapping.m[2][0]), m21 = _mm_set1_ps(mapping.m[2][1]);
+    const __m128 one = _mm_set1_ps(1.0f), fixedOne = _mm_set1_ps(static_cast<float>(kFixedOne));
+    const __m128 nearlyOne = _mm_set1_ps(0.999f);
+    const __m128 zero = _mm_setzero_ps(), limX = _mm_set1_ps(limitX), limY = _mm_set1_ps(limitY);
+    int column = 0;
+    for (; column + kLanes <= width; column += kLanes) {
+        // terms holds (p, r) pairs: two loads give p0 r0 p1 r1 and p2 r2 p3 r3.
+        const __m128 low = _mm_loadu_ps(&terms[column].p), high = _mm_loadu_ps(&terms[column + 2].p);
+        const __m128 termP = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 termR = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 p = _mm_add_ps(_mm_add_ps(termP, addP), n02);
+        const __m128 r = _mm_add_ps(_mm_add_ps(termR, addR), n12);
+        const __m128 w = _mm_sub_ps(_mm_sub_ps(one, _mm_mul_ps(m20, p)), _mm_mul_ps(m21, r));
+        const __m128 u = _mm_div_ps(p, w), v = _mm_div_ps(r, w);
+        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmpge_ps(v, zero)),
+                                         _mm_and_ps(_mm_cmplt_ps(u, limX), _mm_cmplt_ps(v, limY)));
+        const int insideMask = _mm_movemask_ps(inside);
+        if (insideMask == 0) continue;
+        const __m128i ui = _mm_cvttps_epi32(u), vi = _mm_cvttps_epi32(v);
+        alignas(16) int part[6][kLanes];
+        _mm_store_si128(reinterpret_cast<__m128i*>(part[0]), ui);
+        _mm_store_si128(reinterpret_cast<__m128i*>(part[1]), vi);
+        _mm_store_si128(reinterpret_cast<__m128i*>(part[2]),
+                        _mm_sub_epi32(_mm_cvttps_epi32(_mm_mul_ps(u, fixedOne)), _mm_slli_epi32(ui, 15)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(part[3]),
+                        _mm_sub_epi32(_mm_cvttps_epi32(_mm_mul_ps(v, fixedOne)), _mm_slli_epi32(vi, 15)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(part[4]), _mm_cvttps_epi32(_mm_add_ps(u, nearlyOne)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(part[5]), _mm_cvttps_epi32(_mm_add_ps(v, nearlyOne)));
+        for (int lane = 0; lane < kLanes; ++lane) {
+            if (!(insideMask & (1 << lane))) continue;
+            const SamplePoint s{part[0][lane], part[1][lane], part[2][lane], part[3][lane], part[4][lane], part[5][lane]};
+            samplePixel<Bytes>(rows, out + (column + lane) * Bytes, s);
+        }
+    }
+    return column;
+}
+static_assert(kFixedOne == 1 << 15, "the vector form multiplies by kFixedOne with a shift");
+static_assert(sizeof(ColumnTerms) == 2 * sizeof(float), "the vector form loads the terms as pairs of floats");
+#endif
+
 template <int Bytes>
 void resampleRow(const TMastImage& source, unsigned char* out, const Mapping& mapping, const std::vector<ColumnTerms>& terms,
                  float y, float limitX, float limitY) {
@@ -163,29 +252,17 @@ void resampleRow(const TMastImage& source, unsigned char* out, const Mapping& ma
     const float n02 = n[0][2], n12 = n[1][2];
     unsigned char* const* rows = source.rows;
     const int width = static_cast<int>(terms.size());
-    for (int column = 0; column < width; ++column) {
+    int column = 0;
+#if defined(__SSE2__)
+    column = resampleLanes<Bytes>(rows, out, mapping, terms.data(), width, rowP, rowR, limitX, limitY);
+#endif
+    for (; column < width; ++column) {
         const float p = terms[column].p + rowP + n02;
         const float r = terms[column].r + rowR + n12;
         const float w = 1.0f - m20 * p - m21 * r;
         const float u = p / w, v = r / w;
-        if (!(u >= 0.0f && v >= 0.0f && u < limitX && v < limitY)) continue;
-        const int ui = static_cast<int>(u), vi = static_cast<int>(v);
-        const int fu = static_cast<int>(u * kFixedOne) - ui * kFixedOne;
-        const int fv = static_cast<int>(v * kFixedOne) - vi * kFixedOne;
-        const int u2 = static_cast<int>(u + 0.999f), v2 = static_cast<int>(v + 0.999f);
-        const int w00 = ((kFixedOne - fu) * (kFixedOne - fv)) >> 14;
-        const int w01 = (fu * (kFixedOne - fv)) >> 14;
-        const int w10 = ((kFixedOne - fu) * fv) >> 14;
-        const int w11 = (fu * fv) >> 14;
-        const unsigned char* top = rows[vi];
-        const unsigned char* below = rows[v2];
-        const unsigned char* a = top + ui * Bytes;
-        const unsigned char* b = top + u2 * Bytes;
-        const unsigned char* c = below + ui * Bytes;
-        const unsigned char* d = below + u2 * Bytes;
-        for (int channel = 0; channel < Bytes; ++channel)
-            out[column * Bytes + channel] =
-                static_cast<unsigned char>((w00 * a[channel] + w01 * b[channel] + w10 * c[channel] + w11 * d[channel]) >> 16);
+        if (!insideSource(u, v, limitX, limitY)) continue;
+        samplePixel<Bytes>(rows, out + column * Bytes, samplePointOf(u, v));
     }
 }
 

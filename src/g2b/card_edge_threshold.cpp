@@ -27,18 +27,22 @@ int firstEdgeThreshold(const int32_t* g, int samples) {
     return std::max(gradientValley(g, lo.level) + 2, std::max(hi, 0));
 }
 
+// The border rows and columns have no pixel on one side and are never edges.
 void markEdges(const TMastImage& image, TMastImage& edges, int threshold) {
     const int w = image.width, h = image.height;
     for (int y = 0; y < h; ++y) {
         unsigned char* out = edges.rows[y];
-        for (int x = 0; x < w; ++x) {
-            bool edge = false;
-            if (x > 0 && y > 0 && x < w - 1 && y < h - 1) {
-                unsigned char** p = image.rows;
-                edge = std::abs(p[y - 1][x] - p[y + 1][x]) > threshold || std::abs(p[y][x - 1] - p[y][x + 1]) > threshold;
-            }
-            out[x] = edge;
+        if (y == 0 || y == h - 1 || w < 3) {
+            std::fill(out, out + w, 0);
+            continue;
         }
+        const unsigned char* above = image.rows[y - 1];
+        const unsigned char* row = image.rows[y];
+        const unsigned char* below = image.rows[y + 1];
+        out[0] = 0;
+        for (int x = 1; x < w - 1; ++x)
+            out[x] = std::abs(above[x] - below[x]) > threshold || std::abs(row[x - 1] - row[x + 1]) > threshold;
+        out[w - 1] = 0;
     }
     IMG_SetKindByteBinary(&edges);
 }

@@ -96,13 +96,21 @@ struct Extraction {
         return at.x >= 1 && at.y >= 1 && at.x + 1 < raster.width && at.y + 1 < raster.height;
     }
 
-    // The neighbours of an inner point in the order of kNeighbours, without the edge tests.
+    // The neighbours of an inner point in the order of kNeighbours, without the edge
+    // tests; the count is fixed so that the loop unrolls and the three rows stay at hand.
+    template <int Neighbours>
     void visitInner(ComponentEntry& entry, ComponentPoint at) {
-        for (int i = 0; i < neighbourCount; ++i) {
+        unsigned char* const lines[3] = {raster.rows[at.y - 1], raster.rows[at.y], raster.rows[at.y + 1]};
+        for (int i = 0; i < Neighbours; ++i) {
             const int nx = at.x + kNeighbours[i].dx;
-            const int ny = at.y + kNeighbours[i].dy;
-            if (raster.rows[ny][nx] == kUnvisited) append(entry, nx, ny);
+            const int dy = kNeighbours[i].dy;
+            if (lines[dy + 1][nx] == kUnvisited) append(entry, nx, at.y + dy);
         }
+    }
+
+    void visitInner(ComponentEntry& entry, ComponentPoint at) {
+        if (neighbourCount == 8) visitInner<8>(entry, at);
+        else visitInner<kEdgeNeighbours>(entry, at);
     }
 
     ComponentEntry fill(int x, int y) {

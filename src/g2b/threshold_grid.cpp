@@ -4,6 +4,8 @@
 #include "g2b/threshold_grid.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "g2b/histogram_threshold.h"
@@ -170,20 +172,41 @@ std::vector<GridBand> ThresholdGrid::activeBands() const {
 }
 
 // Stage 8: zero cells of the box take the rounded mean of the nonzero thresholds in
-// 17 rows by 16 columns around them inside the box; earlier fills count.
+// 17 rows by 16 columns around them inside the box; earlier fills count. Each column of
+// the box keeps the count and sum of its nonzero cells in the current 17-row window, so
+// that a cell adds up 16 column totals rather than 272 cells; a fill joins its column's
+// totals at once, as the later cells of the box must see it.
 void ThresholdGrid::fillBox(int top, int bottom, int left, int right) {
     CellMap& M = threshold_;
+    const int columns = right - left + 1;
+    if (bottom < top || columns < 1) return;
+    std::vector<int> columnCount(static_cast<size_t>(columns)), columnSum(static_cast<size_t>(columns));
+    auto addRow = [&](int r, int sign) {
+        const uint8_t* cells = M.row(r);
+        for (int j = 0; j < columns; ++j)
+            if (const int v = cells[left + j]) {
+                columnCount[j] += sign;
+                columnSum[j] += sign * v;
+            }
+    };
+    for (int i = top; i <= std::min(bottom, top + kFillHalfRows); ++i) addRow(i, 1);
     for (int r = top; r <= bottom; ++r) {
+        if (r > top) {
+            if (r - kFillHalfRows - 1 >= top) addRow(r - kFillHalfRows - 1, -1);
+            if (r + kFillHalfRows <= bottom) addRow(r + kFillHalfRows, 1);
+        }
+        uint8_t* cells = M.row(r);
         for (int c = left; c <= right; ++c) {
-            if (M.at(r, c)) continue;
+            if (cells[c]) continue;
             int count = 0, sum = 0;
-            for (int i = std::max(top, r - kFillHalfRows); i <= std::min(bottom, r + kFillHalfRows); ++i)
-                for (int j = std::max(left, c - 8); j <= std::min(right, c + 7); ++j)
-                    if (const int v = M.at(i, j)) {
-                        ++count;
-                        sum += v;
-                    }
-            if (count) M.at(r, c) = static_cast<uint8_t>(roundedMean(count, sum));
+            for (int j = std::max(left, c - 8); j <= std::min(right, c + 7); ++j) {
+                count += columnCount[j - left];
+                sum += columnSum[j - left];
+            }
+            if (!count) continue;
+            cells[c] = static_cast<uint8_t>(roundedMean(count, sum));
+            ++columnCount[c - left];
+            columnSum[c - left] += cells[c];
         }
     }
 }
@@ -260,13 +283,22 @@ void ThresholdGrid::fillQuickRuns(const GridBand& band) {
 
 // Stage 9: a pixel below its cell's threshold is ink (0); cells without one are white.
 void ThresholdGrid::applyThresholds(TMastImage& image) const {
+    // The thresholds of a cell row spread over its pixels once; a cell without one holds
+    // 0 there, which no pixel is below, so it gives white by the same comparison.
+    const int width = area_.right - area_.left + 1;
+    if (width < 1) return;
+    std::vector<uint8_t> pixelThresholds(static_cast<size_t>(width));
+    int spreadRow = -1;
     for (int y = area_.top; y <= area_.bottom; ++y) {
-        unsigned char* row = image.rows[y];
-        const uint8_t* cells = threshold_.row((y - area_.top) / kGridCellHeight);
-        for (int x = area_.left; x <= area_.right; ++x) {
-            const int t = cells[(x - area_.left) / kGridCellWidth];
-            row[x] = t != 0 && row[x] < t ? kBlack : kWhite;
+        const int cellRow = (y - area_.top) / kGridCellHeight;
+        if (cellRow != spreadRow) {
+            const uint8_t* cells = threshold_.row(cellRow);
+            for (int i = 0; i < width; ++i) pixelThresholds[i] = cells[i / kGridCellWidth];
+            spreadRow = cellRow;
         }
+        unsigned char* row = image.rows[y] + area_.left;
+        const uint8_t* t = pixelThresholds.data();
+        for (int i = 0; i < width; ++i) row[i] = row[i] < t[i] ? kBlack : kWhite;
     }
 }
 
@@ -382,12 +414,44 @@ GridSettings settingsFor(GridMember member, const ThresholdGrid& grid) {
     return {};
 }
 
+namespace {
+
+constexpr int kSpanPixels = 8;
+constexpr uint64_t kAllWhite = ~uint64_t{0};
+
+uint64_t spanAt(const unsigned char* row, int x) {
+    uint64_t word;
+    std::memcpy(&word, row + x, sizeof word);
+    return word;
+}
+
+bool hasBlack(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    return ((word - kOnes) & ~word & kHighs) != 0;
+}
+
+// True when none of the eight pixels from x on has anything to change, as the pixel
+// rules below would find them one by one: all white with no black above or below
+// (where holes are filled; elsewhere white pixels are left alone), or all black with
+// black on either side, which no rule touches.
+bool spanIsSettled(unsigned char** rows, int x, int y, CleanUp rules) {
+    const uint64_t span = spanAt(rows[y], x);
+    if (span == kAllWhite) return rules != CleanUp::Card || (!hasBlack(spanAt(rows[y - 1], x)) && !hasBlack(spanAt(rows[y + 1], x)));
+    return span == 0 && rows[y][x - 1] == kBlack && rows[y][x + kSpanPixels] == kBlack;
+}
+
+}  // namespace
+
 void cleanUpBinary(TMastImage& image, const ClipRect& area, CleanUp rules) {
     if (rules == CleanUp::None) return;
     unsigned char** rows = image.rows;
     const int margin = rules == CleanUp::Card ? 2 : 1;
     for (int y = area.top + margin; y <= area.bottom - margin; ++y) {
         for (int x = area.left + margin; x <= area.right - margin; ++x) {
+            // Whole spans with nothing to do are passed over; the span after a pixel is
+            // tested after that pixel's rules ran, so it sees their changes.
+            while (x + kSpanPixels - 1 <= area.right - margin && spanIsSettled(rows, x, y, rules)) x += kSpanPixels;
+            if (x > area.right - margin) break;
             const unsigned char p = rows[y][x];
             if (p == kBlack) {
                 // Both rules need white on the left or on the right of the pixel.

@@ -30,14 +30,21 @@ TMastImage* exchangeInto(TMastImage* image, TMastImage* converted) {
     return image;
 }
 
-template <class PixelRule>
-TMastImage* convertInPlace(TMastImage* image, int kind, PixelRule rule) {
+// The rule converts row y of the image into the same row of the new record, pixel by
+// pixel; rows are handed over whole so that its loop keeps the row pointers at hand.
+template <class RowRule>
+TMastImage* convertInPlace(TMastImage* image, int kind, RowRule rule) {
     TMastImage* converted = newDerived(*image, image->width, image->height, kind, 0);
     if (!converted) return nullptr;
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x) rule(*image, *converted, x, y);
+    for (int y = 0; y < image->height; ++y) rule(image->rows[y], converted->rows[y], image->width);
     return exchangeInto(image, converted);
 }
+
+// An image's own bit masks, copied out of its record for a row loop.
+struct BitMasks {
+    uint8_t bits[8];
+    explicit BitMasks(const TMastImage& image) { std::copy(image.bitMask, image.bitMask + 8, bits); }
+};
 
 int weightedGray(const unsigned char* rgb) {
     return (kRedWeight * rgb[0] + kGreenWeight * rgb[1] + kBlueWeight * rgb[2]) >> 10;
@@ -61,30 +68,35 @@ unsigned char grayOf(const TMastImage& source, int x, int y) {
 
 TMastImage* IMG_ColorToGray(TMastImage* image) {
     if (!usable(image) || !IMG_IsColor(image)) return nullptr;
-    return convertInPlace(image, QX_IMAGE_GRAY, [](const TMastImage& from, TMastImage& to, int x, int y) {
-        to.rows[y][x] = static_cast<unsigned char>(weightedGray(from.rows[y] + 3 * x));
+    return convertInPlace(image, QX_IMAGE_GRAY, [](const unsigned char* from, unsigned char* to, int width) {
+        for (int x = 0; x < width; ++x) to[x] = static_cast<unsigned char>(weightedGray(from + 3 * x));
     });
 }
 
 TMastImage* IMG_ColorToGrayMax(TMastImage* image) {
     if (!usable(image) || !IMG_IsColor(image)) return nullptr;
-    return convertInPlace(image, QX_IMAGE_GRAY, [](const TMastImage& from, TMastImage& to, int x, int y) {
-        const unsigned char* rgb = from.rows[y] + 3 * x;
-        to.rows[y][x] = std::max({rgb[0], rgb[1], rgb[2]});
+    return convertInPlace(image, QX_IMAGE_GRAY, [](const unsigned char* from, unsigned char* to, int width) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* rgb = from + 3 * x;
+            to[x] = std::max({rgb[0], rgb[1], rgb[2]});
+        }
     });
 }
 
 TMastImage* IMG_UnpackBinary(TMastImage* image) {
     if (!usable(image) || !IMG_IsPacked(image)) return nullptr;
-    return convertInPlace(image, QX_IMAGE_BINARY, [](const TMastImage& from, TMastImage& to, int x, int y) {
-        to.rows[y][x] = IMG_PackedPixel(from, x, y) ? 1 : 0;
+    const BitMasks masks(*image);
+    return convertInPlace(image, QX_IMAGE_BINARY, [&masks](const unsigned char* from, unsigned char* to, int width) {
+        for (int x = 0; x < width; ++x) to[x] = (from[x >> 3] & masks.bits[x & 7]) != 0 ? 1 : 0;
     });
 }
 
 TMastImage* IMG_PackBinary(TMastImage* image) {
     if (!usable(image) || !IMG_IsByteBinary(image)) return nullptr;
-    return convertInPlace(image, QX_IMAGE_PACKED, [](const TMastImage& from, TMastImage& to, int x, int y) {
-        if (from.rows[y][x]) IMG_SetPackedPixel(to, x, y, true);
+    // A new record has the standard masks: bit x % 8 of a byte is 0x80 >> (x % 8).
+    return convertInPlace(image, QX_IMAGE_PACKED, [](const unsigned char* from, unsigned char* to, int width) {
+        for (int x = 0; x < width; ++x)
+            if (from[x]) to[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
     });
 }
 

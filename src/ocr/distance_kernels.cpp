@@ -1,10 +1,12 @@
 // The distance kernels in their two forms. The vector form uses SSE2, which every x86-64
 // processor has, so it needs no check at run time; other processors get the plain form.
+// Its bit distance counts with the POPCNT instruction where the processor has one.
 // Every value summed is a byte, so the graded run (at most 60 terms of at most 255 on a
 // start of at most 510) stays far inside the 16-bit lanes the vector form sums it in.
 #include "ocr/distance_kernels.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -134,6 +136,23 @@ SignedSums signedNibbleSums(const uint8_t* f, int k, const uint8_t* t, int first
     return sums;
 }
 
+// The result put together in registers: built field by field, it is stored to the stack
+// as a byte and a word and read back as one, which the processor cannot forward, and
+// that costs a stall on every call.
+static_assert(offsetof(GradedRun, rejected) == 0 && offsetof(GradedRun, at32) == 4 && offsetof(GradedRun, at64) == 8 &&
+                  sizeof(GradedRun) == 12,
+              "runOf lays the fields out as the compiler does");
+GradedRun runOf(bool rejected, int at32, int at64) {
+    const struct {
+        uint64_t low;
+        uint32_t high;
+    } words{static_cast<uint64_t>(rejected) | static_cast<uint64_t>(static_cast<uint32_t>(at32)) << 32,
+            static_cast<uint32_t>(at64)};
+    GradedRun run;
+    std::memcpy(static_cast<void*>(&run), &words, sizeof run);
+    return run;
+}
+
 // The run in blocks of eight features, each block's running totals in 16-bit lanes and
 // held against its eight limits at once (a limit outside 16 bits saturates, which keeps
 // every comparison). The features after the last whole block go one by one.
@@ -143,7 +162,7 @@ GradedRun gradedRun(const uint8_t* f, const uint8_t* t, int d, const int32_t* li
     constexpr int kMarkBlock = (kRunMark - kRunFirst) / kBlock;
     constexpr int kMarkLane = (kRunMark - kRunFirst) % kBlock;
     const __m128i zero = _mm_setzero_si128();
-    GradedRun run;
+    int at32 = 0;
     __m128i carried = _mm_set1_epi16(static_cast<int16_t>(d));
     for (int block = 0; block < kBlocks; ++block) {
         const int k = kRunFirst + kBlock * block;
@@ -155,18 +174,41 @@ GradedRun gradedRun(const uint8_t* f, const uint8_t* t, int d, const int32_t* li
         totals = _mm_add_epi16(totals, carried);
         const int32_t* limit = limits + (k - kFirstStored);
         const __m128i bounds = _mm_packs_epi32(loadLimits(limit), loadLimits(limit + 4));
-        if (_mm_movemask_epi8(_mm_cmpgt_epi16(totals, bounds))) return {true};
-        if (block == kMarkBlock) run.at32 = _mm_extract_epi16(totals, kMarkLane);
+        if (_mm_movemask_epi8(_mm_cmpgt_epi16(totals, bounds))) return runOf(true, 0, 0);
+        if (block == kMarkBlock) at32 = _mm_extract_epi16(totals, kMarkLane);
         carried = _mm_shuffle_epi32(_mm_shufflehi_epi16(totals, 0xFF), 0xFF);
     }
     d = _mm_extract_epi16(carried, 0);
     for (int k = kRunFirst + kBlock * kBlocks; k <= kRunLast; ++k) {
         d += std::abs(f[k] - storedFeature(t, k));
-        if (d > limits[k - kFirstStored]) return {true};
+        if (d > limits[k - kFirstStored]) return runOf(true, 0, 0);
     }
-    run.at64 = d;
-    return run;
+    return runOf(false, at32, d);
 }
+
+// Processors since about 2008 count the bits of a 64-bit word in one instruction; the
+// bit distance takes eight bytes at a time with it where the processor has it (checked
+// once, at the first call).
+namespace popcnt {
+
+__attribute__((target("popcnt"))) int bitsOf(uint64_t word) { return __builtin_popcountll(word); }
+
+__attribute__((target("popcnt"))) int bitDistance(const uint8_t* bitCounts, const uint8_t* a, const uint8_t* b, int n) {
+    int h = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t wa, wb;
+        std::memcpy(&wa, a + i, sizeof wa);
+        std::memcpy(&wb, b + i, sizeof wb);
+        h += bitsOf(wa ^ wb);
+    }
+    for (; i < n; ++i) h += bitCounts[a[i] ^ b[i]];
+    return h;
+}
+
+bool supported() { return __builtin_cpu_supports("popcnt"); }
+
+}  // namespace popcnt
 
 }  // namespace simd
 #endif
@@ -174,17 +216,32 @@ GradedRun gradedRun(const uint8_t* f, const uint8_t* t, int d, const int32_t* li
 constexpr DistanceKernels kPlain{plain::bitDistance, plain::signedNibbleSums, plain::gradedRun};
 #ifdef QX_VECTOR_KERNELS
 constexpr DistanceKernels kVector{simd::bitDistance, simd::signedNibbleSums, simd::gradedRun};
+constexpr DistanceKernels kVectorPopcnt{simd::popcnt::bitDistance, simd::signedNibbleSums, simd::gradedRun};
+
+// The vector form this processor runs best.
+const DistanceKernels& bestVector() {
+    static const bool popcntHere = simd::popcnt::supported();
+    return popcntHere ? kVectorPopcnt : kVector;
+}
 #else
 constexpr const DistanceKernels& kVector = kPlain;
+const DistanceKernels& bestVector() { return kVector; }
 #endif
 
-std::atomic<const DistanceKernels*> active{&kVector};
+// Null until the first call chooses the best vector form or a test picks a form.
+std::atomic<const DistanceKernels*> active{nullptr};
 
 }  // namespace
 
-const DistanceKernels& distanceKernels() { return *active.load(std::memory_order_relaxed); }
+const DistanceKernels& distanceKernels() {
+    const DistanceKernels* kernels = active.load(std::memory_order_relaxed);
+    if (kernels) return *kernels;
+    kernels = &bestVector();
+    active.store(kernels, std::memory_order_relaxed);
+    return *kernels;
+}
 
-const DistanceKernels& kernelsOf(KernelForm form) { return form == KernelForm::Plain ? kPlain : kVector; }
+const DistanceKernels& kernelsOf(KernelForm form) { return form == KernelForm::Plain ? kPlain : bestVector(); }
 
 bool vectorKernelsBuilt() {
 #ifdef QX_VECTOR_KERNELS

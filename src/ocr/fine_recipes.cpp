@@ -198,18 +198,18 @@ Result solid9(const RecipeContext& c, const uint8_t* f, const uint8_t* t) {
 
 }  // namespace
 
-std::optional<int> recipeDistance(Recipe recipe, const RecipeContext& context, const uint8_t* f,
-                                  const uint8_t* t, int head) {
+int recipeDistanceOrRejected(Recipe recipe, const RecipeContext& context, const uint8_t* f, const uint8_t* t, int head) {
+    Result distance;
     switch (recipe) {
-    case Recipe::Graded: return graded(context, f, t, head);
-    case Recipe::SplitSum: return splitSum(context, f, t);
-    case Recipe::FieldBytes8: return fieldBytes8(context, f, t);
-    case Recipe::FieldBytes9: return fieldBytes9(context, f, t);
-    case Recipe::FieldBytes10: return fieldBytes10(context, f, t);
-    case Recipe::Solid8: return solid8(context, f, t);
-    case Recipe::Solid9: return solid9(context, f, t);
+    case Recipe::Graded: distance = graded(context, f, t, head); break;
+    case Recipe::SplitSum: distance = splitSum(context, f, t); break;
+    case Recipe::FieldBytes8: distance = fieldBytes8(context, f, t); break;
+    case Recipe::FieldBytes9: distance = fieldBytes9(context, f, t); break;
+    case Recipe::FieldBytes10: distance = fieldBytes10(context, f, t); break;
+    case Recipe::Solid8: distance = solid8(context, f, t); break;
+    case Recipe::Solid9: distance = solid9(context, f, t); break;
     }
-    return {};
+    return distance.value_or(kRejectedDistance);
 }
 
 int recipeScore(Recipe recipe, int kind, int distance) {

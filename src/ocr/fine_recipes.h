@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace qx {
@@ -31,10 +32,19 @@ struct RecipeContext {
     bool exactSixth = false;       // graded: features 5 and 6 must match (language 8)
 };
 
-// The template's total distance D, or nothing when a limit rejects it. `head` is the
-// feature-5 term of the graded recipe, taken by the caller.
-std::optional<int> recipeDistance(Recipe recipe, const RecipeContext& context, const uint8_t* f,
-                                  const uint8_t* t, int head);
+// The template's total distance D, or kRejectedDistance when a limit rejects it. `head`
+// is the feature-5 term of the graded recipe, taken by the caller. A plain number comes
+// back in a register; recipeDistance below gives it as an optional in the caller.
+constexpr int kRejectedDistance = std::numeric_limits<int>::min();
+int recipeDistanceOrRejected(Recipe recipe, const RecipeContext& context, const uint8_t* f, const uint8_t* t, int head);
+
+// The template's total distance D, or nothing when a limit rejects it.
+inline std::optional<int> recipeDistance(Recipe recipe, const RecipeContext& context, const uint8_t* f,
+                                         const uint8_t* t, int head) {
+    const int distance = recipeDistanceOrRejected(recipe, context, f, t, head);
+    if (distance == kRejectedDistance) return std::nullopt;
+    return distance;
+}
 // The recipe's score for a total, within 0 to 1000.
 int recipeScore(Recipe recipe, int kind, int distance);
 // A template is inserted only with a score above this.

@@ -4,6 +4,8 @@
 #include "ocr/features/stroke_cleanup.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -75,10 +77,39 @@ struct Window {
     }
 };
 
-template <class Visit>
-void forEachInnerPixel(uint8_t* const* rows, int width, int height, Visit visit) {
+// Eight pixels of a row as one word, and a mark in the high bit of each of its bytes
+// that is not 0.
+constexpr int kSpan = 8;
+uint64_t spanOf(const uint8_t* row, int x) {
+    uint64_t word;
+    std::memcpy(&word, row + x, sizeof word);
+    return word;
+}
+uint64_t inkMarks(uint64_t word) {
+    constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    return (((word & kLow7) + kLow7) | word) & ~kLow7;
+}
+
+// The inner pixels (1 <= y <= height - 2, 1 <= x <= width - 2) in row order, passing
+// over each span of eight that passes(rows, x, y) says holds nothing for the visit. A
+// span is judged when the walk reaches it, after the changes made before it.
+template <class SpanPasses, class Visit>
+void forEachInnerPixelPassing(uint8_t* const* rows, int width, int height, SpanPasses passes, Visit visit) {
     for (int y = 1; y <= height - 2; ++y)
-        for (int x = 1; x <= width - 2; ++x) visit(Window{rows, width, height, y, x});
+        for (int x = 1; x <= width - 2; ++x) {
+            while (x + kSpan - 1 <= width - 2 && passes(rows, x, y)) x += kSpan;
+            if (x > width - 2) break;
+            visit(Window{rows, width, height, y, x});
+        }
+}
+
+// The passes that act on ink pixels only have nothing to do in a span without ink.
+template <class Visit>
+void forEachInkPixel(uint8_t* const* rows, int width, int height, Visit visit) {
+    auto noInk = [](uint8_t* const* r, int x, int y) { return spanOf(r[y], x) == 0; };
+    forEachInnerPixelPassing(rows, width, height, noInk, [&](const Window& w) {
+        if (w.at(0, 0)) visit(w);
+    });
 }
 
 bool isNotch(const Window& w) {
@@ -88,8 +119,17 @@ bool isNotch(const Window& w) {
     return false;
 }
 
+// Every notch pattern has ink right above or right below the pixel, so a span whose
+// background pixels have neither holds no notch.
+bool holdsNoNotch(uint8_t* const* rows, int x, int y) {
+    const uint64_t background = ~inkMarks(spanOf(rows[y], x));
+    const uint64_t inkAboveOrBelow = inkMarks(spanOf(rows[y - 1], x)) | inkMarks(spanOf(rows[y + 1], x));
+    return (background & inkAboveOrBelow) == 0;
+}
+
 void fillNotches(uint8_t* const* rows, int width, int height) {
-    forEachInnerPixel(rows, width, height, [](const Window& w) {
+    auto noNotch = [](uint8_t* const* r, int x, int y) { return holdsNoNotch(r, x, y); };
+    forEachInnerPixelPassing(rows, width, height, noNotch, [](const Window& w) {
         if (!w.at(0, 0) && isNotch(w)) w.rows[w.y][w.x] = 1;
     });
 }
@@ -190,17 +230,13 @@ int CC_FillStrokeGaps(uint8_t* const* rows, int width, int height) {
 
 int CC_SmoothBinary(uint8_t* const* rows, int width, int height) {
     fillNotches(rows, width, height);
-    forEachInnerPixel(rows, width, height, [](const Window& w) {
-        if (w.at(0, 0)) removeSmoothingSpur(w);
-    });
+    forEachInkPixel(rows, width, height, [](const Window& w) { removeSmoothingSpur(w); });
     return 1;
 }
 
 int CC_CleanStrokes(uint8_t* const* rows, int width, int height) {
     fillNotches(rows, width, height);
-    forEachInnerPixel(rows, width, height, [](const Window& w) {
-        if (w.at(0, 0)) removeHangingPixel(w);
-    });
+    forEachInkPixel(rows, width, height, [](const Window& w) { removeHangingPixel(w); });
     return 1;
 }
 
@@ -251,9 +287,7 @@ void repairAt(const Window& w) {
 }  // namespace
 
 void CC_RepairThinStrokes(uint8_t* const* rows, int width, int height) {
-    forEachInnerPixel(rows, width, height, [](const Window& w) {
-        if (w.at(0, 0)) repairAt(w);
-    });
+    forEachInkPixel(rows, width, height, [](const Window& w) { repairAt(w); });
 }
 
 namespace {

@@ -140,6 +140,20 @@ TEST(CorrectValidity, LongTermKeepsTheStartDate) {
     EXPECT_EQ(qxtest::utf8FromGbk(line.text()), "2010.05.01-长期");
 }
 
+// A tabular font prints a 1 narrow in the middle of a digit's cell: its wider margins
+// are no missing digit, while the lost dots between two 1s still are.
+TEST(CorrectValidity, NarrowOnesStandInTheMiddleOfTheirCells) {
+    // "2011.11.18-长期" on a 21-pixel pitch: digits 14 pixels wide, each 1 six pixels wide
+    // four pixels into its digit's place; the dots and the dash were cleaned away.
+    auto one = [](int cell) { return fidtest::Char{u8"1", cell * 21 + 4, cell * 21 + 9}; };
+    auto wide = [](std::u8string_view code, int cell) { return fidtest::Char{code, cell * 21, cell * 21 + 13}; };
+    RecognisedLine line({wide(u8"2", 0), wide(u8"0", 1), one(2), one(3), one(5), one(6), one(8), wide(u8"8", 9),
+                         wide(u8"长", 11), wide(u8"期", 12)});
+    int review = -1;
+    IDC_CorrectValidity(&line.entry(), line.textBuffer(), 9, &review);
+    EXPECT_EQ(qxtest::utf8FromGbk(line.text()), "2011.11.18-长期");
+}
+
 TEST(CorrectValidity, FarApartDigitsStayWithinTheGapText) {
     // Digits thousands of cells apart would ask for more gap marks than the line holds.
     RecognisedLine line({{u8"2", 0, 13}, {u8"0", 30000, 30013}, {u8"1", 31000, 31013}, {u8"5", 32000, 32013}});

@@ -358,99 +358,157 @@ struct SpaceEdit {
     bool addAfter = false;    // write a space after the byte
 };
 
+// The re-spaced text as far as it is written, with the wide gap between words that the
+// lone-character rule found on the line (it stays once found).
+struct SpacedOutput {
+    std::array<char, kBlockTextBytes> bytes{};
+    int length = 0;
+    bool wideGapFound = false;
+    int wideGap = 0;
+
+    void append(char b) {
+        if (length < kTextLimit) bytes[length++] = b;
+    }
+};
+
+// An inner byte of one-byte code with its box, the next box (itself for the last) and
+// the gaps on either side.
+struct SpacedByte {
+    int k;
+    unsigned char byte, after;
+    int b;
+    const CharBoxRecord& box;
+    const CharBoxRecord& next;
+    int gapR, gapL;
+};
+
+int countDigits(const SpacingView& v) {
+    int digits = 0;
+    for (int k = 0; k < v.n; ++k) digits += TXT_IsDigit(v.at(k));
+    return digits;
+}
+
+// Only inner bytes of one-byte boxes are re-spaced; every other byte is copied.
+bool isRespaced(const SpacingView& v, int k) {
+    const int b = v.map[k];
+    const bool inner = k > 0 && k < v.n - 1 && b < kMapFirstNonBox && b < v.block.boxCount;
+    return inner && v.block.boxes[b].code[1] == 0;
+}
+
+SpacedByte spacedByte(const SpacingView& v, int k) {
+    const BlockObject& block = v.block;
+    const int b = v.map[k];
+    const CharBoxRecord& box = block.boxes[b];
+    const CharBoxRecord& next = b + 1 < block.boxCount ? block.boxes[b + 1] : box;
+    const int gapR = next.x0 - box.x1;
+    const int gapL = b > 0 ? std::max(0, box.x0 - block.boxes[b - 1].x1) : 0;
+    return SpacedByte{k, v.at(k), v.at(k + 1), b, box, next, gapR, gapL};
+}
+
+// A final 'l' close to its word is not cut off by a space.
+bool keepsFinalL(const SpacingView& v, const SpacedByte& s, const SpacedOutput& out) {
+    const int H = v.H;
+    return s.byte == 'l' && s.after == ' ' && out.length >= 3 && out.bytes[out.length - 1] != ' ' &&
+           s.gapR - H / 5 < s.gapL && s.gapR < 2 * H / 3;
+}
+
+// The first gap wider than two word gaps from the box before b over the next ten boxes.
+void noteWideGap(const SpacingView& v, int b, SpacedOutput& out) {
+    for (int j = b - 1; j < std::min<int>(b + 10, v.block.boxCount); ++j)
+        if (v.gapBefore(j) > 2 * v.G) {
+            out.wideGap = v.gapBefore(j);
+            out.wideGapFound = true;
+            break;
+        }
+}
+
+// A lone character between two spaces, on a line whose words stand wide apart.
+void loneCharacter(const SpacingView& v, const SpacedByte& s, SpacedOutput& out, SpaceEdit& edit) {
+    const int H = v.H, G = v.G;
+    const bool lone = (TXT_IsAsciiLetter(s.byte) || s.byte == '0' || s.byte == '(') && v.at(s.k - 1) == ' ' &&
+                      s.after == ' ';
+    if (!lone) return;
+    if (s.b > 1) noteWideGap(v, s.b, out);
+    if (v.block.idCardMode && out.wideGapFound) {
+        if (std::abs(s.gapR - s.gapL) < H / 4 && s.gapR < 2 * G && 4 * out.wideGap >= 5 * s.gapR) {
+            edit.skipNext = true;
+            edit.dropBefore = true;
+        } else if (s.gapR > 2 * G && s.gapR > 2 * s.gapL) {
+            edit.dropBefore = true;
+        }
+    }
+}
+
+// Digits of a long number: a wide gap splits it, a narrow one around a '1' joins.
+void longNumberDigits(const SpacingView& v, const SpacedByte& s, int maxGap, SpaceEdit& edit) {
+    const int H = v.H, k = s.k, gapR = s.gapR, gapL = s.gapL;
+    const unsigned char byte = s.byte, after = s.after;
+    // The split needs a gap on the left to compare with: the first box has none, and
+    // reading its missing gap as 0 would cut the first digit off every number.
+    if (TXT_IsDigit(byte) && byte != '1' && TXT_IsDigit(after) && after != '1' && gapR > H / 2 && s.b > 0 &&
+        (gapL == 0 || 5 * gapL / 4 < gapR))
+        edit.addAfter = true;
+    const bool aroundOne = byte == '1' || (after == ' ' && v.at(k + 2) == '1');
+    if (aroundOne && after == ' ' && TXT_IsDigit(v.at(k + 2))) {
+        if (gapR <= H / 2) {
+            edit.skipNext = true;
+        } else if (byte == '1' && (2 * maxGap > 3 * gapR || v.at(k + 2) == '1' || !TXT_IsDigit(v.at(k + 3)))) {
+            if (gapR - gapL <= H / 4 && gapR < 2 * H / 3) {
+                edit.skipNext = true;
+                if (gapL < gapR) edit.dropBefore = true;
+            }
+        }
+    }
+}
+
+// A capital standing clearly taller right after a small letter starts a new word.
+bool tallCapitalStartsWord(const SpacingView& v, const SpacedByte& s) {
+    const int H = v.H, language = v.block.language;
+    const CharBoxRecord& box = s.box;
+    const CharBoxRecord& next = s.next;
+    return s.byte != ' ' && s.after != ' ' && s.gapR >= H / 4 + s.gapL &&
+           TXT_IsLowerByLang(byteOf(box.code[0]), language) && &next != &box &&
+           TXT_IsUpperByLang(byteOf(next.code[0]), language) && next.code[0] != 'I' && next.h - box.h >= H / 4;
+}
+
+SpaceEdit spaceEdit(const SpacingView& v, const SpacedByte& s, bool manyDigits, int maxGap, SpacedOutput& out) {
+    SpaceEdit edit;
+    loneCharacter(v, s, out, edit);
+    if (manyDigits) longNumberDigits(v, s, maxGap, edit);
+    if (tallCapitalStartsWord(v, s)) edit.addAfter = true;
+    return edit;
+}
+
 }  // namespace
 
 int BLK_RespaceText(BlockObject* block, char* text, uint8_t* map) {
     if (block == nullptr || text == nullptr || map == nullptr) return 1;
     const int n = static_cast<int>(strnlen(text, kTextLimit));
     const SpacingView v{*block, text, map, n, block->charHeight, block->wordGap};
-    const int H = v.H, G = v.G;
-    int digits = 0;
-    for (int k = 0; k < n; ++k) digits += TXT_IsDigit(v.at(k));
-    const bool manyDigits = digits > 6;
+    const bool manyDigits = countDigits(v) > 6;
     const int maxGap = (manyDigits && n > 3) ? largestGapAfterSpaces(v) : 0;
 
-    std::array<char, kBlockTextBytes> out{};
-    int length = 0;
-    bool wideGapFound = false;
-    int wideGap = 0;
-    const auto append = [&](char b) {
-        if (length < kTextLimit) out[length++] = b;
-    };
+    SpacedOutput out;
     for (int k = 0; k < n; ++k) {
         const unsigned char byte = v.at(k);
-        const int b = map[k];
-        const bool inner = k > 0 && k < n - 1 && b < kMapFirstNonBox && b < block->boxCount;
-        if (!inner || block->boxes[b].code[1] != 0) {
-            append(static_cast<char>(byte));
+        if (!isRespaced(v, k)) {
+            out.append(static_cast<char>(byte));
             continue;
         }
-        const CharBoxRecord& box = block->boxes[b];
-        const CharBoxRecord& next = b + 1 < block->boxCount ? block->boxes[b + 1] : box;
-        const int gapR = next.x0 - box.x1;
-        const int gapL = b > 0 ? std::max(0, box.x0 - block->boxes[b - 1].x1) : 0;
-        const unsigned char after = v.at(k + 1);
-        SpaceEdit edit;
-
-        // A final 'l' close to its word is not cut off by a space.
-        if (byte == 'l' && after == ' ' && length >= 3 && out[length - 1] != ' ' && gapR - H / 5 < gapL &&
-            gapR < 2 * H / 3) {
-            append(static_cast<char>(byte));
+        const SpacedByte s = spacedByte(v, k);
+        if (keepsFinalL(v, s, out)) {
+            out.append(static_cast<char>(byte));
             ++k;
             continue;
         }
-        // A lone character between two spaces, on a line whose words stand wide apart.
-        if ((TXT_IsAsciiLetter(byte) || byte == '0' || byte == '(') && v.at(k - 1) == ' ' && after == ' ') {
-            if (b > 1) {
-                for (int j = b - 1; j < std::min<int>(b + 10, block->boxCount); ++j)
-                    if (v.gapBefore(j) > 2 * G) {
-                        wideGap = v.gapBefore(j);
-                        wideGapFound = true;
-                        break;
-                    }
-            }
-            if (block->idCardMode && wideGapFound) {
-                if (std::abs(gapR - gapL) < H / 4 && gapR < 2 * G && 4 * wideGap >= 5 * gapR) {
-                    edit.skipNext = true;
-                    edit.dropBefore = true;
-                } else if (gapR > 2 * G && gapR > 2 * gapL) {
-                    edit.dropBefore = true;
-                }
-            }
-        }
-        if (manyDigits) {
-            // Digits of a long number: a wide gap splits it, a narrow one around a '1' joins.
-            // The split needs a gap on the left to compare with: the first box has none, and
-            // reading its missing gap as 0 would cut the first digit off every number.
-            if (TXT_IsDigit(byte) && byte != '1' && TXT_IsDigit(after) && after != '1' && gapR > H / 2 && b > 0 &&
-                (gapL == 0 || 5 * gapL / 4 < gapR))
-                edit.addAfter = true;
-            const bool aroundOne = byte == '1' || (after == ' ' && v.at(k + 2) == '1');
-            if (aroundOne && after == ' ' && TXT_IsDigit(v.at(k + 2))) {
-                if (gapR <= H / 2) {
-                    edit.skipNext = true;
-                } else if (byte == '1' &&
-                           (2 * maxGap > 3 * gapR || v.at(k + 2) == '1' || !TXT_IsDigit(v.at(k + 3)))) {
-                    if (gapR - gapL <= H / 4 && gapR < 2 * H / 3) {
-                        edit.skipNext = true;
-                        if (gapL < gapR) edit.dropBefore = true;
-                    }
-                }
-            }
-        }
-        // A capital standing clearly taller right after a small letter starts a new word.
-        if (byte != ' ' && after != ' ' && gapR >= H / 4 + gapL && TXT_IsLowerByLang(byteOf(box.code[0]), block->language) &&
-            &next != &box && TXT_IsUpperByLang(byteOf(next.code[0]), block->language) && next.code[0] != 'I' &&
-            next.h - box.h >= H / 4)
-            edit.addAfter = true;
-
-        if (edit.dropBefore && length > 0 && out[length - 1] == ' ') --length;
-        append(static_cast<char>(byte));
-        if (edit.addAfter) append(' ');
-        if (edit.skipNext && after == ' ') ++k;
+        const SpaceEdit edit = spaceEdit(v, s, manyDigits, maxGap, out);
+        if (edit.dropBefore && out.length > 0 && out.bytes[out.length - 1] == ' ') --out.length;
+        out.append(static_cast<char>(byte));
+        if (edit.addAfter) out.append(' ');
+        if (edit.skipNext && s.after == ' ') ++k;
     }
-    out[length] = 0;
-    std::memcpy(text, out.data(), length + 1);
+    out.bytes[out.length] = 0;
+    std::memcpy(text, out.bytes.data(), out.length + 1);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/char_classes.h"
@@ -158,7 +159,9 @@ bool repairWww(TokenText& t, Token& tok) {
     return true;
 }
 
-int classifyToken(TokenText& t, Token& tok, LineState& line) {
+// A token of digits and their look-alikes is a number, and so is one that numbers stand
+// around; "to" and a "Tel" label are words.
+std::optional<int> classByDigits(const TokenText& t, const Token& tok, const LineState& line) {
     const int n = tok.n, s = tok.s, e = tok.e;
     const int before2 = t.at(s - 2), afterDelim = t.at(e + 1);
     if (tok.digits >= 1 && tok.allNumeric && tok.digits > n / 6 &&
@@ -174,30 +177,43 @@ int classifyToken(TokenText& t, Token& tok, LineState& line) {
             return kWord;  // a "Tel" label
         return kNumber;
     }
-    if (n == 1) {
-        const int c = t.at(s);
-        if (line.prevClass == kNumber && zeroLike(c)) {
-            t.set(s, '0');
-            tok.done = true;
-            return kNone;
-        }
-        if (TXT_IsDigit2To9(byteOf(c))) return kNumber;
-        if (t.lookalike(c) && digit(afterDelim) && line.prevClass == kNumber) return kNumber;
+    return std::nullopt;
+}
+
+// A single character: a digit, or a zero-like after a number, which is settled here.
+std::optional<int> classOfSingle(TokenText& t, Token& tok, const LineState& line) {
+    if (tok.n != 1) return std::nullopt;
+    const int s = tok.s, afterDelim = t.at(tok.e + 1);
+    const int c = t.at(s);
+    if (line.prevClass == kNumber && zeroLike(c)) {
+        t.set(s, '0');
+        tok.done = true;
+        return kNone;
     }
-    if (n == 2) {
-        const int c0 = t.at(s), c1 = t.at(s + 1);
-        if (digit(c0) && digit(c1)) return kNumber;
-        if (t.language == kLanguageJapanese && c0 == 'i' && (c1 == 'p' || c1 == 'P') &&
-            (t.at(s - 1) == '.' || (t.at(s - 1) == ' ' && t.at(s - 2) == '.')))
-            t.set(s, 'j');
-        const bool accentedCapitalI = t.language == kLanguageWestern && c1 >= 204 && c1 <= 207;
-        if ((oneLike(c1) || accentedCapitalI) && t.lower(c0)) t.set(s + 1, TXT_ToLowerLookalikeByLang(byteOf(c1), t.language));
-        const CharBoxRecord* b0 = t.boxAt(s);
-        const CharBoxRecord* b1 = t.boxAt(s + 1);
-        if (c0 == '1' && t.lower(c1) && b0 != nullptr && b1 != nullptr && b0->h - b1->h >= t.H / 4 &&
-            line.prevClass != kNumber)
-            t.set(s, 'l');
-    }
+    if (TXT_IsDigit2To9(byteOf(c))) return kNumber;
+    if (t.lookalike(c) && digit(afterDelim) && line.prevClass == kNumber) return kNumber;
+    return std::nullopt;
+}
+
+// Two characters that are no number: "jp" after a dot, a one-like after a small letter,
+// a tall '1' before a small letter.
+void repairPair(TokenText& t, const Token& tok, const LineState& line) {
+    const int s = tok.s;
+    const int c0 = t.at(s), c1 = t.at(s + 1);
+    if (t.language == kLanguageJapanese && c0 == 'i' && (c1 == 'p' || c1 == 'P') &&
+        (t.at(s - 1) == '.' || (t.at(s - 1) == ' ' && t.at(s - 2) == '.')))
+        t.set(s, 'j');
+    const bool accentedCapitalI = t.language == kLanguageWestern && c1 >= 204 && c1 <= 207;
+    if ((oneLike(c1) || accentedCapitalI) && t.lower(c0)) t.set(s + 1, TXT_ToLowerLookalikeByLang(byteOf(c1), t.language));
+    const CharBoxRecord* b0 = t.boxAt(s);
+    const CharBoxRecord* b1 = t.boxAt(s + 1);
+    if (c0 == '1' && t.lower(c1) && b0 != nullptr && b1 != nullptr && b0->h - b1->h >= t.H / 4 &&
+        line.prevClass != kNumber)
+        t.set(s, 'l');
+}
+
+// "www" and "GmbH" as they are misread; true when the token was rewritten.
+bool repairKnownForms(TokenText& t, Token& tok) {
     bool rewritten = repairWww(t, tok);
     if (tok.n == 4 && (t.at(tok.s) == 'G' || t.at(tok.s + 3) == 'H') &&
         TXT_CountUpperMatches(t.text + tok.s, 4, "GMBH") > 2) {
@@ -205,35 +221,42 @@ int classifyToken(TokenText& t, Token& tok, LineState& line) {
         for (int k = 0; k < 4; ++k) t.set(tok.s + k, form[k]);
         rewritten = true;
     }
-    // A rewritten token is classed by what it reads now.
-    if (rewritten) {
-        tok = Token{tok.s, tok.e, tok.n};
-        countToken(t, tok);
+    return rewritten;
+}
+
+// A single Western character takes no class; an accented capital A and an 'ó' between
+// digits are mended. False for any other token.
+bool settleWesternSingle(TokenText& t, const Token& tok, const LineState& line) {
+    if (!(t.language == kLanguageWestern && tok.n == 1)) return false;
+    const int c = t.at(tok.s);
+    if (c == kPattern1252Capital || c == kPattern1252Capital + 1) t.set(tok.s, 'A');
+    else if (c == 0xF3 && line.prevClass == kNumber && digit(t.at(tok.s + 2))) t.set(tok.s, '6');
+    return true;
+}
+
+// A Russian address ending in "ru" lost its dot.
+void restoreRuDot(TokenText& t, const Token& tok, const LineState& line) {
+    if (t.language == kLanguageCyrillic && line.address && tok.e == t.length() && tok.n >= 2 &&
+        t.at(tok.e - 2) == 'r' && t.at(tok.e - 1) == 'u' && tok.e + 1 < kTextLimit) {
+        const int k = tok.e - 2;
+        t.text[k] = '.';
+        t.text[k + 1] = 'r';
+        t.text[k + 2] = 'u';
+        t.text[k + 3] = 0;
+        t.map[k + 2] = t.map[k + 1];
+        t.map[k + 1] = t.map[k];
+        t.map[k] = kMapNoBox;
     }
-    const bool westernSingle = t.language == kLanguageWestern && tok.n == 1;
-    if (westernSingle) {
-        const int c = t.at(tok.s);
-        if (c == kPattern1252Capital || c == kPattern1252Capital + 1) t.set(tok.s, 'A');
-        else if (c == 0xF3 && line.prevClass == kNumber && digit(t.at(tok.s + 2))) t.set(tok.s, '6');
-        return kNone;
-    }
-    if (tok.n <= 2) return kNone;
+}
+
+// A token of three or more: more letters than digits makes a word or a capitals word by
+// the counts of small and capital letters; otherwise a number, but for "0lD" and "Dl0".
+int classByLetters(TokenText& t, const Token& tok, const LineState& line) {
     const int d = tok.digits, L = tok.smalls, U = tok.capitals, CU = tok.caseCapitals, CL = tok.caseSmalls;
     const int first = t.at(tok.s);
     if (d < L + U) {
         if (L > U) {
-            // A Russian address ending in "ru" lost its dot.
-            if (t.language == kLanguageCyrillic && line.address && tok.e == t.length() && tok.n >= 2 &&
-                t.at(tok.e - 2) == 'r' && t.at(tok.e - 1) == 'u' && tok.e + 1 < kTextLimit) {
-                const int k = tok.e - 2;
-                t.text[k] = '.';
-                t.text[k + 1] = 'r';
-                t.text[k + 2] = 'u';
-                t.text[k + 3] = 0;
-                t.map[k + 2] = t.map[k + 1];
-                t.map[k + 1] = t.map[k];
-                t.map[k] = kMapNoBox;
-            }
+            restoreRuDot(t, tok, line);
             return kWord;
         }
         if (L == U - 1 && t.upper(first) && CL == 0 && CU > 0) return kWord;
@@ -251,6 +274,23 @@ int classifyToken(TokenText& t, Token& tok, LineState& line) {
         if (oneLike(b) && ((zeroLike(a) && c == 'D') || (a == 'D' && zeroLike(c)))) return kCapitals;
     }
     return kNumber;
+}
+
+int classifyToken(TokenText& t, Token& tok, LineState& line) {
+    if (const auto cls = classByDigits(t, tok, line)) return *cls;
+    if (const auto cls = classOfSingle(t, tok, line)) return *cls;
+    if (tok.n == 2) {
+        if (digit(t.at(tok.s)) && digit(t.at(tok.s + 1))) return kNumber;
+        repairPair(t, tok, line);
+    }
+    // A rewritten token is classed by what it reads now.
+    if (repairKnownForms(t, tok)) {
+        tok = Token{tok.s, tok.e, tok.n};
+        countToken(t, tok);
+    }
+    if (settleWesternSingle(t, tok, line)) return kNone;
+    if (tok.n <= 2) return kNone;
+    return classByLetters(t, tok, line);
 }
 
 // ---- Tokens of no class ----
@@ -453,95 +493,190 @@ void lowerInWord(TokenText& t, const Token& tok, int k) {
     if (!keptDigit) t.set(k, TXT_ToLowerLookalikeByLang(byteOf(c), t.language));
 }
 
+// One character of a word with what stood around it when its repair began. Each rule
+// takes the character as the rules before it left it and gives it on.
+struct WordChar {
+    TokenText& t;
+    const Token& tok;
+    const int k;
+    const LineState& line;
+    CharBoxRecord& box;
+    const int H, h, w;
+    const int pc, nc;
+    const CharBoxRecord* const p;
+    const CharBoxRecord* const n;
+    const bool first;
+
+    WordChar(TokenText& text, const Token& token, int position, const LineState& state)
+        : t(text),
+          tok(token),
+          k(position),
+          line(state),
+          box(*text.boxAt(position)),
+          H(text.H),
+          h(box.h),
+          w(box.w),
+          pc(text.at(position - 1)),
+          nc(text.at(position + 1)),
+          p(text.prevBox(position)),
+          n(text.nextBox(position)),
+          first(position == token.s) {}
+
+    // In a long word a '5', '1' or tall '6' away from digits is a letter.
+    int digitAsLetterInLongWord(int v) const {
+        if (tok.n > 4 && (!digit(nc) || h < H - 1) && !digit(pc)) {
+            if (v == '5') v = 's';
+            else if (v == '1') v = 'l';
+            else if ((t.language == kLanguageWestern || t.language == kLanguageCentral) && v == '6' && h > H + 1) v = 0xF3;
+        }
+        return v;
+    }
+
+    // A low digit, or one of letter height away from digits, takes a letter of the list.
+    int digitAmongLetters(int v) const {
+        if (digit(v) && (h < H - 1 || (!digit(pc) && !digit(nc) && h <= H + 1 && v != '1')))
+            v = BLK_PickCandFromList(box.cands, byteOf(v));
+        return v;
+    }
+
+    // A capital no taller than the small letters beside it is small.
+    int lowCapitalIsSmall(int v) const {
+        if (t.upper(v) && (t.lower(pc) || t.lower(nc))) {
+            const CharBoxRecord* after2 = t.boxIndex(k) + 2 < t.block.boxCount ? &t.block.boxes[t.boxIndex(k) + 2] : nullptr;
+            const bool low = h < H - 2 || (!first && ((p != nullptr && p->h - h > 2) || (after2 != nullptr && after2->h - h > 2)));
+            const bool smallNeighbour = (TXT_IsSmallShape(byteOf(pc)) && p != nullptr && h - p->h <= 3) ||
+                                        (TXT_IsSmallShape(byteOf(nc)) && n != nullptr && h - n->h <= 3);
+            const bool topFits = !first || (n != nullptr && n->y0 - box.y0 <= 2);
+            if (low && smallNeighbour && topFits) v = BLK_PickCandFromList(box.cands, byteOf(v));
+        }
+        return v;
+    }
+
+    // In plain Latin a capital between small letters of its height is small, unless both
+    // neighbours are tall letters.
+    int capitalBetweenSmalls(int v) const {
+        if (t.language == kLanguagePlain && t.upper(v) && t.lower(pc) && t.lower(nc) && p != nullptr && n != nullptr &&
+            !(TXT_IsTallShape(byteOf(pc), t.language) && TXT_IsTallShape(byteOf(nc), t.language)) && h - p->h <= 2 &&
+            h - n->h <= 2)
+            v = BLK_PickCandFromList(box.cands, byteOf(v));
+        return v;
+    }
+
+    // An '8' opening a word, a low 'Y', a 'd' level with its neighbours' tops and a low 'H'.
+    int misreadLetter(int v) const {
+        if (v == '8' && first && pc == ' ' && !digit(nc)) v = BLK_PickLetterCand(box.cands, '8');
+        else if ((v == 'Y' || v == 'y') && h < H - 2 && p != nullptr && box.y1 - p->y1 < 3) v = 'v';
+        else if (v == 'd' && std::strcmp(box.code, "d") == 0 && h < H && p != nullptr && n != nullptr &&
+                 p->y0 - box.y0 <= 2 && n->y0 - box.y0 <= 2)
+            v = 'a';
+        else if (v == 'H' && (h < H || (!line.tallBoxes && !first && h <= H + 2 && !(p != nullptr && p->h - h > 2) &&
+                                        !(n != nullptr && n->h - h > 2))))
+            v = BLK_PickCandFromList(box.cands, 'H');
+        return v;
+    }
+
+    // An address takes plain letters and digits.
+    int addressLetter(int v) const {
+        if (line.address && TXT_IsLetter1252Ext(byteOf(v))) {
+            if (t.language == kLanguageWestern && (v == 0xE5 || v == 0xE2 || v == 0xE4)) v = 'a';
+            v = BLK_PickAlnumCand(box.cands, v);
+            if (digit(v) && h < H - 1) v = BLK_PickSmallCand(box.cands, v);
+        }
+        return v;
+    }
+
+    // A tall single stroke is told apart by its stem ('t' only away from digits).
+    int stemLetter(int v) const {
+        const bool centralStem = t.language == kLanguageCentral && (v == 't' || v == 0xF0);
+        if ((v == 'l' || v == 'i' || centralStem) && box.code[1] == 0 && h >= H - 2 &&
+            (firstByte(box.code) == v || (oneLike(firstByte(box.code)) && oneLike(v)))) {
+            const int stem = BLK_CheckStemLetter(t.block, box, v);
+            if (!(stem == 't' && (digit(pc) || digit(nc)))) v = stem;
+        }
+        return v;
+    }
+
+    // A one-like opening a word is 'l' before a vowel, else 'I'; a doubtful bowl letter
+    // of a small block is told apart by its bowl.
+    int openingStrokeOrBowl(int v) const {
+        if (!line.address && oneLike(v) && pc == ' ') return TXT_IsLowerVowel(byteOf(nc)) ? 'l' : 'I';
+        const bool bowl = v == 'c' || v == 0xF3 || (t.language == kLanguageCentral && (v == 0xE6 || v == 0xE8 || v == 0xE7));
+        if (bowl && box.score < 850 && box.code[1] == 0 && t.block.height < 75) v = BLK_CheckBowlLetter(t.block, box, v);
+        return v;
+    }
+
+    // A wide tall round letter behind a small one is the '@' of an address.
+    int roundLetterIsAt(int v) const {
+        if ((v == 'o' || v == 'e' || v == 'a') && box.code[1] == 0 && w > H && h > H && !first && p != nullptr &&
+            w > p->w && h > p->h + 1 && !line.hasWww) {
+            bool laterAt = false;
+            for (int j = 1; j < std::min<int>(box.cands.count, kShortCands); ++j) laterAt |= box.cands.codes[j][0] == '@';
+            const bool raised = p->y0 - box.y0 > 3 && STR_Find(t.text, ".com") != nullptr;
+            if (laterAt || raised) {
+                v = '@';
+                box.score = 800;
+            }
+        }
+        return v;
+    }
+
+    // A tall Western '8' whose other reading is the sharp s.
+    int tallEightIsSharpS(int v) const {
+        if (t.language == kLanguageWestern && v == '8' && !first && p != nullptr && h > H + 1 && h > p->h + 2 &&
+            BLK_PickAltCode(box.cands, '8') == 0xDF)
+            v = 0xDF;
+        return v;
+    }
+
+    // A short broad one-like (not one of the protected boxes) takes a letter of the list,
+    // but not a 't'.
+    int shortOneLike(int v) const {
+        if (oneLike(v) && h < H - 1 && 2 * h <= 5 * w && box.passMark == 0 && t.boxIndex(k) > 0) {
+            const int s = BLK_PickCandFromList(box.cands, byteOf(v));
+            v = s == 't' ? t.at(k) : s;
+        }
+        return v;
+    }
+
+    // A low accented letter of a Western or Central line is its plain vowel when the list
+    // has it, otherwise a small letter of the list.
+    int lowAccentedLetter(int v) const {
+        if (t.language == kLanguageCentral && v == 0xBE && h <= H) v = 'r';
+        if ((t.language == kLanguageWestern || t.language == kLanguageCentral) && TXT_IsLetter1252Ext(byteOf(v)) &&
+            v != 0x9C && h < H) {
+            const int vc = TXT_AccentedVowelClass(byteOf(v));
+            const int plain = (vc == 2 || vc == 3) ? 'a' : (vc == 6 || vc == 7) ? 'o' : (vc == 4 || vc == 5) ? 'e' : 0;
+            if (plain != 0 && BLK_HasCandidate(&box.cands, plain)) {
+                v = plain;
+            } else {
+                v = BLK_PickSmallCand(box.cands, v);
+                v = TXT_ToLowerByLang(byteOf(v), t.language);
+            }
+        }
+        return v;
+    }
+};
+
 void repairWordChar(TokenText& t, const Token& tok, int k, const LineState& line) {
-    CharBoxRecord& box = *t.boxAt(k);
-    const int H = t.H, h = box.h, w = box.w;
-    const int pc = t.at(k - 1), nc = t.at(k + 1);
-    const CharBoxRecord* p = t.prevBox(k);
-    const CharBoxRecord* n = t.nextBox(k);
-    const bool first = k == tok.s;
-    if (!first) {
+    const WordChar c(t, tok, k, line);
+    if (!c.first) {
         if (repairWordShapes(t, tok, k, line)) return;
         lowerInWord(t, tok, k);
     }
     zeroOrNineInWord(t, tok, k);
     int v = t.at(k);
-    if (tok.n > 4 && (!digit(nc) || h < H - 1) && !digit(pc)) {
-        if (v == '5') v = 's';
-        else if (v == '1') v = 'l';
-        else if ((t.language == kLanguageWestern || t.language == kLanguageCentral) && v == '6' && h > H + 1) v = 0xF3;
-    }
-    if (digit(v) && (h < H - 1 || (!digit(pc) && !digit(nc) && h <= H + 1 && v != '1')))
-        v = BLK_PickCandFromList(box.cands, byteOf(v));
-    // A capital no taller than the small letters beside it is small.
-    if (t.upper(v) && (t.lower(pc) || t.lower(nc))) {
-        const CharBoxRecord* after2 = t.boxIndex(k) + 2 < t.block.boxCount ? &t.block.boxes[t.boxIndex(k) + 2] : nullptr;
-        const bool low = h < H - 2 || (!first && ((p != nullptr && p->h - h > 2) || (after2 != nullptr && after2->h - h > 2)));
-        const bool smallNeighbour = (TXT_IsSmallShape(byteOf(pc)) && p != nullptr && h - p->h <= 3) ||
-                                    (TXT_IsSmallShape(byteOf(nc)) && n != nullptr && h - n->h <= 3);
-        const bool topFits = !first || (n != nullptr && n->y0 - box.y0 <= 2);
-        if (low && smallNeighbour && topFits) v = BLK_PickCandFromList(box.cands, byteOf(v));
-    }
-    if (t.language == kLanguagePlain && t.upper(v) && t.lower(pc) && t.lower(nc) && p != nullptr && n != nullptr &&
-        !(TXT_IsTallShape(byteOf(pc), t.language) && TXT_IsTallShape(byteOf(nc), t.language)) && h - p->h <= 2 &&
-        h - n->h <= 2)
-        v = BLK_PickCandFromList(box.cands, byteOf(v));
-    if (v == '8' && first && pc == ' ' && !digit(nc)) v = BLK_PickLetterCand(box.cands, '8');
-    else if ((v == 'Y' || v == 'y') && h < H - 2 && p != nullptr && box.y1 - p->y1 < 3) v = 'v';
-    else if (v == 'd' && std::strcmp(box.code, "d") == 0 && h < H && p != nullptr && n != nullptr &&
-             p->y0 - box.y0 <= 2 && n->y0 - box.y0 <= 2)
-        v = 'a';
-    else if (v == 'H' && (h < H || (!line.tallBoxes && !first && h <= H + 2 && !(p != nullptr && p->h - h > 2) &&
-                                    !(n != nullptr && n->h - h > 2))))
-        v = BLK_PickCandFromList(box.cands, 'H');
-    if (line.address && TXT_IsLetter1252Ext(byteOf(v))) {
-        if (t.language == kLanguageWestern && (v == 0xE5 || v == 0xE2 || v == 0xE4)) v = 'a';
-        v = BLK_PickAlnumCand(box.cands, v);
-        if (digit(v) && h < H - 1) v = BLK_PickSmallCand(box.cands, v);
-    }
-    const bool centralStem = t.language == kLanguageCentral && (v == 't' || v == 0xF0);
-    if ((v == 'l' || v == 'i' || centralStem) && box.code[1] == 0 && h >= H - 2 &&
-        (firstByte(box.code) == v || (oneLike(firstByte(box.code)) && oneLike(v)))) {
-        const int stem = BLK_CheckStemLetter(t.block, box, v);
-        if (!(stem == 't' && (digit(pc) || digit(nc)))) v = stem;
-    }
-    if (!line.address && oneLike(v) && pc == ' ') {
-        v = TXT_IsLowerVowel(byteOf(nc)) ? 'l' : 'I';
-    } else {
-        const bool bowl = v == 'c' || v == 0xF3 ||
-                          (t.language == kLanguageCentral && (v == 0xE6 || v == 0xE8 || v == 0xE7));
-        if (bowl && box.score < 850 && box.code[1] == 0 && t.block.height < 75) v = BLK_CheckBowlLetter(t.block, box, v);
-    }
-    // A wide tall round letter behind a small one is the '@' of an address.
-    if ((v == 'o' || v == 'e' || v == 'a') && box.code[1] == 0 && w > H && h > H && !first && p != nullptr &&
-        w > p->w && h > p->h + 1 && !line.hasWww) {
-        bool laterAt = false;
-        for (int j = 1; j < std::min<int>(box.cands.count, kShortCands); ++j) laterAt |= box.cands.codes[j][0] == '@';
-        const bool raised = p->y0 - box.y0 > 3 && STR_Find(t.text, ".com") != nullptr;
-        if (laterAt || raised) {
-            v = '@';
-            box.score = 800;
-        }
-    }
-    if (t.language == kLanguageWestern && v == '8' && !first && p != nullptr && h > H + 1 && h > p->h + 2 &&
-        BLK_PickAltCode(box.cands, '8') == 0xDF)
-        v = 0xDF;
-    if (oneLike(v) && h < H - 1 && 2 * h <= 5 * w && box.passMark == 0 && t.boxIndex(k) > 0) {
-        const int s = BLK_PickCandFromList(box.cands, byteOf(v));
-        v = s == 't' ? t.at(k) : s;
-    }
-    if (t.language == kLanguageCentral && v == 0xBE && h <= H) v = 'r';
-    if ((t.language == kLanguageWestern || t.language == kLanguageCentral) && TXT_IsLetter1252Ext(byteOf(v)) &&
-        v != 0x9C && h < H) {
-        const int vc = TXT_AccentedVowelClass(byteOf(v));
-        const int plain = (vc == 2 || vc == 3) ? 'a' : (vc == 6 || vc == 7) ? 'o' : (vc == 4 || vc == 5) ? 'e' : 0;
-        if (plain != 0 && BLK_HasCandidate(&box.cands, plain)) {
-            v = plain;
-        } else {
-            v = BLK_PickSmallCand(box.cands, v);
-            v = TXT_ToLowerByLang(byteOf(v), t.language);
-        }
-    }
+    v = c.digitAsLetterInLongWord(v);
+    v = c.digitAmongLetters(v);
+    v = c.lowCapitalIsSmall(v);
+    v = c.capitalBetweenSmalls(v);
+    v = c.misreadLetter(v);
+    v = c.addressLetter(v);
+    v = c.stemLetter(v);
+    v = c.openingStrokeOrBowl(v);
+    v = c.roundLetterIsAt(v);
+    v = c.tallEightIsSharpS(v);
+    v = c.shortOneLike(v);
+    v = c.lowAccentedLetter(v);
     if (v != t.at(k)) t.set(k, v);
 }
 

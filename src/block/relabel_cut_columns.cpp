@@ -91,103 +91,180 @@ int BLK_StrokeAfter(const int32_t* profile, int c, int span, int t, int end) {
     return 0;
 }
 
+namespace {
+
+// How far the stroke-gap scan moves on after a stroke met a candidate.
+enum class Move { One, Two, Stop };
+
+// The stroke-gap scan over one component: the last stroke, the weakest column after it
+// (the candidate) and the cuts appended so far.
+class StrokeGapScan {
+public:
+    StrokeGapScan(BlockObject& block, const Profiles& p, int i)
+        : block_(block),
+          p_(p),
+          i_(i),
+          list_(block.segments),
+          n_(std::clamp<int>(block.cutCount, 0, kCutListCapacity)),
+          lo_(std::max<int>(block.thirdH, 3)),
+          hi_(std::max<int>(block.halfH, 5)),
+          span_(std::max(p.H / 6, 3)),
+          cyrillic_(block.language == kLanguageCyrillic),
+          end_(p.x0 + p.w) {
+        resetCandidate();
+    }
+
+    int count() const { return n_; }
+    bool full() const { return n_ >= kCutListCapacity; }
+
+    // A strong column after a stroke and a candidate closes the gap between them; a
+    // candidate right after a faint stroke is no gap.
+    bool strokeClosesCandidate(int c) const {
+        const bool nearPair = s_.cand - s_.stroke < 3 && p_.I(s_.stroke) < lo_ && p_.I(s_.cand) < lo_;
+        return strong(c) && s_.stroke && s_.cand && s_.stroke < s_.cand && !nearPair;
+    }
+
+    // Cuts the closed gap; a cut too close to the last one waits for the next column.
+    Move cutAtCandidate(int c) {
+        int column = candidateColumn(c);
+        if (n_ > 0 && column - list_[n_ - 1].x0 < 4) return Move::One;
+        column = recentredColumn(c, column);
+        if (!insertAt(list_, n_, n_, cutEntry(column, i_))) return Move::Stop;
+        resetCandidate();
+        return Move::Two;
+    }
+
+    // Follows the strokes and candidates over a column that closes no gap.
+    void follow(int c) {
+        if (isNeck(c)) {
+            s_.cand = c;
+            s_.candW = p_.W(c);
+            return;
+        }
+        if (strong(c)) {
+            s_.stroke = c;
+            s_.peak = std::max(s_.peak, p_.I(c));
+        }
+        if (isBottomJoint(c)) {
+            resetCandidate();
+            return;
+        }
+        if (!s_.stroke) return;
+        if (weakColumnBesideStroke(c) || outlinePeak(c) || emptyColumn(c)) noteCandidate(c);
+    }
+
+private:
+    bool before(int c, int t) const { return BLK_StrokeBefore(block_.colInk, c, span_, t, p_.x0); }
+    bool after(int c, int t) const { return BLK_StrokeAfter(block_.colInk, c, span_, t, end_); }
+    bool strong(int c) const {
+        return p_.I(c) > hi_ || (p_.R(c) >= 2 && p_.R(c + 1) >= 2 && p_.R(c + 2) >= 2);
+    }
+
+    void resetCandidate() {
+        s_.cand = 0;
+        s_.low = 0;
+        s_.candW = lo_;
+        s_.peak = hi_;
+    }
+
+    // The candidate itself, or in Cyrillic the middle of the gap when the middle is as
+    // weak as the candidate under a tall stroke.
+    int candidateColumn(int c) const {
+        const int mid = (c + s_.stroke) / 2;
+        if (cyrillic_ && std::abs(p_.I(mid) - p_.I(s_.cand)) < 3 && s_.peak > 3 * p_.h / 5) return (c + s_.cand) / 2;
+        return s_.cand;
+    }
+
+    // A wide, faint gap under a tall stroke is cut at its low column or at its middle.
+    int recentredColumn(int c, int column) {
+        const int mid = (c + s_.stroke) / 2;
+        if (c >= block_.quarterH + s_.stroke - 1 && p_.R(mid) < 2 && s_.peak > 3 * p_.h / 5 && p_.I(mid) < lo_) {
+            // Without a low column there is nothing to compare the middle with.
+            if (s_.low != 0 && std::abs(p_.T(mid) - p_.T(s_.low)) <= 3) {
+                s_.stroke = c;
+                return s_.low;
+            }
+            if (std::abs(p_.I(mid) - s_.candW) < 3) {
+                s_.stroke = c;
+                return mid;
+            }
+        }
+        return column;
+    }
+
+    // A thick column lower at top and bottom than the columns two away, between strokes.
+    bool isNeck(int c) const {
+        return s_.stroke && p_.I(c) > lo_ && p_.R(c - 2) <= 1 && p_.R(c + 2) <= 1 && p_.T(c) > p_.T(c - 2) &&
+               p_.T(c) > p_.T(c + 2) && p_.B(c) > p_.B(c - 2) && p_.B(c) > p_.B(c + 2) && before(c, hi_) &&
+               after(c, hi_);
+    }
+
+    // A thin run at the bottom where a stroke meets a bowl: the joint of one letter.
+    bool isBottomJoint(int c) const {
+        const int Bc = p_.B(c);
+        const bool oneSideLow =
+            (p_.I(c - 2) <= p_.I(c) && p_.I(c + 2) > hi_) || (p_.I(c + 2) <= p_.I(c) && p_.I(c - 2) > hi_);
+        return p_.R(c) == 1 && p_.I(c) <= lo_ && p_.T(c) > hi_ && p_.R(c - 2) == 1 && p_.R(c + 2) == 1 &&
+               oneSideLow && Bc <= p_.B(c - 2) && Bc <= p_.B(c - 1) && Bc <= p_.B(c + 1) && Bc <= p_.B(c + 2) &&
+               (Bc < p_.B(c - 2) || Bc < p_.B(c + 2));
+    }
+
+    bool weakColumnBesideStroke(int c) const {
+        if (p_.I(c) > lo_) return false;
+        return ((p_.R(c) < 2 || p_.I(c) <= lo_ / 2) &&
+                (before(c, hi_) || after(c, hi_) || p_.R(c + 2) >= 2 || p_.R(c - 2) >= 2)) ||
+               (p_.R(c) == 2 && p_.R(c - 1) == 2 && p_.R(c + 1) == 2 && before(c, p_.H) && after(c, p_.H)) ||
+               (p_.R(c) <= 2 && std::abs(p_.T(c) - p_.T(c - 1)) >= std::max(p_.H / 6, 3));
+    }
+
+    // Top and bottom outlines peak together with as many runs on either side.
+    bool outlinePeak(int c) const {
+        if (!(peaksAt(&Profiles::T, p_, c) && peaksAt(&Profiles::B, p_, c))) return false;
+        return (p_.R(c - 2) < 2 && p_.R(c + 2) < 2) || (p_.R(c - 2) >= 2 && p_.R(c + 2) >= 2);
+    }
+
+    bool emptyColumn(int c) const {
+        return p_.W(c) == 0 && !(p_.W(c - 1) >= 2 && p_.W(c + 1) >= 2) && p_.I(c) <= 2 && p_.R(c) <= 1;
+    }
+
+    // The weakest candidate so far is kept (in Cyrillic the one with less ink on a tie).
+    void noteCandidate(int c) {
+        if (p_.W(c) < s_.candW || (p_.W(c) == s_.candW && (!cyrillic_ || p_.I(c) < p_.I(s_.cand)))) {
+            s_.cand = c;
+            s_.candW = p_.W(c);
+        }
+        if (p_.W(c) <= lo_) s_.low = c;
+    }
+
+    BlockObject& block_;
+    const Profiles& p_;
+    const int i_;
+    SegmentEntry* const list_;
+    int n_;
+    const int lo_, hi_, span_;
+    const bool cyrillic_;
+    const int end_;
+    StrokeScan s_;
+};
+
+}  // namespace
+
 void scanStrokeGaps(BlockObject* block, int i) {
     const Profiles p = profilesOf(*block, i);
     if (p.x0 < 0 || p.x0 + p.w > block->width) return;
-    SegmentEntry* list = block->segments;
-    int n = std::clamp<int>(block->cutCount, 0, kCutListCapacity);
-    const int lo = std::max<int>(block->thirdH, 3);
-    const int hi = std::max<int>(block->halfH, 5);
-    const int span = std::max(p.H / 6, 3);
-    const bool cyrillic = block->language == kLanguageCyrillic;
-    const int end = p.x0 + p.w;
-    const auto before = [&](int c, int t) { return BLK_StrokeBefore(block->colInk, c, span, t, p.x0); };
-    const auto after = [&](int c, int t) { return BLK_StrokeAfter(block->colInk, c, span, t, end); };
-    const auto strong = [&](int c) { return p.I(c) > hi || (p.R(c) >= 2 && p.R(c + 1) >= 2 && p.R(c + 2) >= 2); };
-
-    StrokeScan s;
-    s.candW = lo;
-    s.peak = hi;
-    const auto resetCandidate = [&] {
-        s.cand = 0;
-        s.low = 0;
-        s.candW = lo;
-        s.peak = hi;
-    };
+    StrokeGapScan scan(*block, p, i);
     for (int c = p.x0 + 2; c < p.x0 + p.w - 2;) {
-        const bool nearPair = s.cand - s.stroke < 3 && p.I(s.stroke) < lo && p.I(s.cand) < lo;
-        if (strong(c) && s.stroke && s.cand && s.stroke < s.cand && !nearPair) {
-            const int mid = (c + s.stroke) / 2;
-            int column = s.cand;
-            if (cyrillic && std::abs(p.I(mid) - p.I(s.cand)) < 3 && s.peak > 3 * p.h / 5) column = (c + s.cand) / 2;
-            if (n > 0 && column - list[n - 1].x0 < 4) {
-                ++c;
-                continue;
-            }
-            if (c >= block->quarterH + s.stroke - 1 && p.R(mid) < 2 && s.peak > 3 * p.h / 5 && p.I(mid) < lo) {
-                // Without a low column there is nothing to compare the middle with.
-                if (s.low != 0 && std::abs(p.T(mid) - p.T(s.low)) <= 3) {
-                    column = s.low;
-                    s.stroke = c;
-                } else if (std::abs(p.I(mid) - s.candW) < 3) {
-                    column = mid;
-                    s.stroke = c;
-                }
-            }
-            if (!insertAt(list, n, n, cutEntry(column, i))) break;
-            resetCandidate();
-            c += 2;
+        if (scan.strokeClosesCandidate(c)) {
+            const Move move = scan.cutAtCandidate(c);
+            if (move == Move::Stop) break;
+            c += move == Move::Two ? 2 : 1;
             continue;
         }
-        if (n >= kCutListCapacity) break;
-        const bool neck = s.stroke && p.I(c) > lo && p.R(c - 2) <= 1 && p.R(c + 2) <= 1 && p.T(c) > p.T(c - 2) &&
-                          p.T(c) > p.T(c + 2) && p.B(c) > p.B(c - 2) && p.B(c) > p.B(c + 2) && before(c, hi) &&
-                          after(c, hi);
-        if (neck) {
-            s.cand = c;
-            s.candW = p.W(c);
-            ++c;
-            continue;
-        }
-        if (strong(c)) {
-            s.stroke = c;
-            s.peak = std::max(s.peak, p.I(c));
-        }
-        const int Bc = p.B(c);
-        const bool oneSideLow = (p.I(c - 2) <= p.I(c) && p.I(c + 2) > hi) || (p.I(c + 2) <= p.I(c) && p.I(c - 2) > hi);
-        const bool bottomJoint = p.R(c) == 1 && p.I(c) <= lo && p.T(c) > hi && p.R(c - 2) == 1 && p.R(c + 2) == 1 &&
-                                 oneSideLow && Bc <= p.B(c - 2) && Bc <= p.B(c - 1) && Bc <= p.B(c + 1) &&
-                                 Bc <= p.B(c + 2) && (Bc < p.B(c - 2) || Bc < p.B(c + 2));
-        if (bottomJoint) {
-            resetCandidate();
-            ++c;
-            continue;
-        }
-        if (!s.stroke) {
-            ++c;
-            continue;
-        }
-        bool candidate = false;
-        if (p.I(c) <= lo) {
-            candidate = ((p.R(c) < 2 || p.I(c) <= lo / 2) &&
-                         (before(c, hi) || after(c, hi) || p.R(c + 2) >= 2 || p.R(c - 2) >= 2)) ||
-                        (p.R(c) == 2 && p.R(c - 1) == 2 && p.R(c + 1) == 2 && before(c, p.H) && after(c, p.H)) ||
-                        (p.R(c) <= 2 && std::abs(p.T(c) - p.T(c - 1)) >= std::max(p.H / 6, 3));
-        }
-        if (!candidate && peaksAt(&Profiles::T, p, c) && peaksAt(&Profiles::B, p, c))
-            candidate = (p.R(c - 2) < 2 && p.R(c + 2) < 2) || (p.R(c - 2) >= 2 && p.R(c + 2) >= 2);
-        if (!candidate)
-            candidate = p.W(c) == 0 && !(p.W(c - 1) >= 2 && p.W(c + 1) >= 2) && p.I(c) <= 2 && p.R(c) <= 1;
-        if (candidate) {
-            if (p.W(c) < s.candW || (p.W(c) == s.candW && (!cyrillic || p.I(c) < p.I(s.cand)))) {
-                s.cand = c;
-                s.candW = p.W(c);
-            }
-            if (p.W(c) <= lo) s.low = c;
-        }
+        if (scan.full()) break;
+        scan.follow(c);
         ++c;
     }
-    block->cutCount = static_cast<int16_t>(n);
+    block->cutCount = static_cast<int16_t>(scan.count());
 }
 
 namespace {

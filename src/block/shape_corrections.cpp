@@ -60,6 +60,13 @@ void setMerge(BoxContext& ctx, int n) {
     if (ctx.i + n < ctx.walk.count()) ctx.merge = n;
 }
 
+// The box and the next one are one character, code; the chain ends with it.
+Step joinNextAs(BoxContext& ctx, int code) {
+    ctx.c = code;
+    setMerge(ctx, 1);
+    return kFinal;
+}
+
 // Absorbs the next box into this one at once.
 void absorbNext(BoxContext& ctx) {
     BLK_MergeBoxRange(ctx.block().boxes, ctx.i, ctx.i + 1, ctx.block().boxCount);
@@ -250,18 +257,14 @@ bool guillemetFrame(const BoxContext& ctx) {
 bool opening(int ch, const CharBoxRecord& box) { return ch == '<' || ch == '(' || (ch == 'c' && box.h > 7 * box.w / 4); }
 Step openGuillemet(BoxContext& ctx) {
     if (guillemetFrame(ctx) && opening(ctx.c, ctx.box()) && opening(ctx.nextCode, ctx.next())) {
-        ctx.c = kOpenGuillemet;
-        setMerge(ctx, 1);
-        return kFinal;
+        return joinNextAs(ctx, kOpenGuillemet);
     }
     return kNext;
 }
 Step closeGuillemet(BoxContext& ctx) {
     const auto closing = [](int ch) { return ch == '>' || ch == ')'; };
     if (guillemetFrame(ctx) && closing(ctx.c) && closing(ctx.nextCode)) {
-        ctx.c = kCloseGuillemet;
-        setMerge(ctx, 1);
-        return kFinal;
+        return joinNextAs(ctx, kCloseGuillemet);
     }
     return kNext;
 }
@@ -272,9 +275,7 @@ Step bowlAndBracket(BoxContext& ctx) {
     if (!ctx.hasNext || !(ctx.c == 'c' || ctx.c == '(')) return kNext;
     const bool closing = ctx.nextCode == ')' || ctx.nextCode == '>' || (ctx.nextCode == ',' && n.h > H / 2);
     if (closing && n.x1 - b.x0 < h && n.h <= 3 * n.w && (std::abs(h - n.h) <= 2 || w < 2 * h / 3)) {
-        setMerge(ctx, 1);
-        ctx.c = n.y0 - b.y0 >= H / 4 ? '6' : (n.y1 - b.y1 < H / 4 ? 'o' : '9');
-        return kFinal;
+        return joinNextAs(ctx, n.y0 - b.y0 >= H / 4 ? '6' : (n.y1 - b.y1 < H / 4 ? 'o' : '9'));
     }
     return kNext;
 }
@@ -290,9 +291,7 @@ Step sharpS(BoxContext& ctx) {
     const CharBoxRecord& n = ctx.next();
     if (ctx.language() == kLanguageWestern && ctx.hasNext && oneLike(ctx.c) && ctx.nextCode == '3' && h > H &&
         n.x1 - b.x0 <= 4 * h / 5 && n.owner == b.owner) {
-        ctx.c = 0xDF;
-        setMerge(ctx, 1);
-        return kFinal;
+        return joinNextAs(ctx, 0xDF);
     }
     return kNext;
 }
@@ -301,9 +300,7 @@ Step strokeAndBracket(BoxContext& ctx) {
     const CharBoxRecord& n = ctx.next();
     if (ctx.block().latinPassSwitch == 0 && ctx.hasNext && oneLike(ctx.c) && ctx.nextCode == ')' && n.h < h &&
         h > H && n.y0 > b.y0 && n.x1 - b.x0 < 4 * H / 3 && n.h < 3 * n.w) {
-        setMerge(ctx, 1);
-        ctx.c = n.h < 3 * h / 4 ? 'b' : 'D';
-        return kFinal;
+        return joinNextAs(ctx, n.h < 3 * h / 4 ? 'b' : 'D');
     }
     return kNext;
 }
@@ -349,9 +346,7 @@ Step strokeWithFootIsL(BoxContext& ctx) {
     const bool notComma = firstByte(n.code) != ',' && secondCandidate(n) != ',';
     const bool beforeD = exists(ctx, ctx.i + 3) && codeOf(ctx, ctx.i + 3) == 'd';
     if (notComma && last == ' ' && !beforeD) return kNext;
-    ctx.c = 'L';
-    setMerge(ctx, 1);
-    return kFinal;
+    return joinNextAs(ctx, 'L');
 }
 Step strokeWithDotCode(BoxContext& ctx) {
     QX_BOX;
@@ -395,9 +390,7 @@ Step bowlBeforeColon(BoxContext& ctx) {
     const CharBoxRecord& n = ctx.next();
     if ((ctx.c == '(' || ctx.c == 'c' || ctx.c == 'C') && ctx.hasNext && ctx.nextCode == ':' && w < 2 * h / 3 &&
         n.x1 - b.x0 < 4 * H / 3 && std::abs(n.h - h) <= H / 8) {
-        ctx.c = 'c';
-        setMerge(ctx, 1);
-        return kFinal;
+        return joinNextAs(ctx, 'c');
     }
     return kNext;
 }
@@ -413,9 +406,7 @@ Step strokeAndColonIsF(BoxContext& ctx) {
     const CharBoxRecord& n = ctx.next();
     if (ctx.hasNext && ctx.nextCode == ':' && strokeLike(ctx.c) && w <= H / 2 && h > H && b.y1 - n.y1 > H / 4 &&
         std::abs(b.y0 - n.y0) < 4 && ctx.runs((n.x0 + n.x1) / 2) >= 2) {
-        ctx.c = 'F';
-        setMerge(ctx, 1);
-        return kFinal;
+        return joinNextAs(ctx, 'F');
     }
     return kNext;
 }
@@ -461,9 +452,7 @@ Step strokeAndJIsU(BoxContext& ctx) {
     const CharBoxRecord& n = ctx.next();
     if (ctx.hasNext && h <= H && ctx.nextCode == 'J' && n.h <= H && std::abs(n.h - h) < 4 && n.x1 - b.x0 < H &&
         (ctx.lower(ctx.prevCode) || ctx.lower(ctx.next2Code))) {
-        ctx.c = 'u';
-        setMerge(ctx, 1);
-        return kFinal;
+        return joinNextAs(ctx, 'u');
     }
     return kNext;
 }
@@ -586,9 +575,7 @@ Step slashAndBackslashIsA(BoxContext& ctx) {
     const CharBoxRecord& n = ctx.next();
     if ((ctx.c == '/' || ctx.c == ',') && ctx.hasNext && ctx.nextCode == '\\' && h >= H && n.h > H &&
         n.x1 - b.x0 <= H) {
-        ctx.c = 'A';
-        setMerge(ctx, 1);
-        return kFinal;
+        return joinNextAs(ctx, 'A');
     }
     return kNext;
 }
@@ -699,9 +686,7 @@ Step strokeAndBracketIsP(BoxContext& ctx) {
     const CharBoxRecord& n = ctx.next();
     if (ctx.hasNext && ctx.nextCode == ')' && h >= H && w < 2 * H / 5 && strokeLike(ctx.c) && n.h >= H / 2 &&
         h > n.h + H / 4 && ctx.dyNext > H / 4 && n.x1 - b.x0 <= H) {
-        ctx.c = 'p';
-        setMerge(ctx, 1);
-        return kFinal;
+        return joinNextAs(ctx, 'p');
     }
     return kNext;
 }
@@ -710,9 +695,7 @@ Step strokeAndArmIsR(BoxContext& ctx) {
     const CharBoxRecord& n = ctx.next();
     if (oneLike(ctx.c) && ctx.hasNext && n.h < H / 2 && n.w < H / 2 && ctx.dyNext > H / 3 && ctx.nextCode != ')' &&
         h > H / 3 + n.h && n.x1 - b.x0 <= H && h <= H && std::abs(n.y0 - b.y0) <= H / 6) {
-        ctx.c = 'r';
-        setMerge(ctx, 1);
-        return kFinal;
+        return joinNextAs(ctx, 'r');
     }
     return kNext;
 }
@@ -721,9 +704,7 @@ Step strokeAndVIsM(BoxContext& ctx) {
     const CharBoxRecord& n = ctx.next();
     if (oneLike(ctx.c) && ctx.hasNext && (ctx.nextCode == 'V' || ctx.nextCode == 'v') &&
         std::strcmp(n.code, "Vi") != 0 && ctx.hasNext2 && n.x1 - b.x0 < 3 * H / 2 && n.owner == b.owner) {
-        ctx.c = 'M';
-        setMerge(ctx, 1);
-        return kFinal;
+        return joinNextAs(ctx, 'M');
     }
     return kNext;
 }

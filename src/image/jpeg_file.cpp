@@ -142,6 +142,20 @@ bool fitsDecodeLimits(JDIMENSION width, JDIMENSION height) {
            static_cast<long>(width) * static_cast<long>(height) <= kMaxDecodedPixels;
 }
 
+// Reads the header and starts decoding. A picture beyond the decode limits is refused
+// (false, the job destroyed). Called under the caller's error trap.
+bool startDecompress(std::FILE* file, jpeg_decompress_struct& job) {
+    jpeg_create_decompress(&job);
+    jpeg_stdio_src(&job, file);
+    jpeg_read_header(&job, TRUE);
+    if (!fitsDecodeLimits(job.image_width, job.image_height)) {
+        jpeg_destroy_decompress(&job);
+        return false;
+    }
+    jpeg_start_decompress(&job);
+    return true;
+}
+
 struct DecompressJob {
     jpeg_decompress_struct job{};
     JpegErrorTrap trap{};
@@ -160,14 +174,7 @@ bool decodeGray(std::FILE* file, DecompressJob& decompress) {
         jpeg_destroy_decompress(&job);
         return false;
     }
-    jpeg_create_decompress(&job);
-    jpeg_stdio_src(&job, file);
-    jpeg_read_header(&job, TRUE);
-    if (!fitsDecodeLimits(job.image_width, job.image_height)) {
-        jpeg_destroy_decompress(&job);
-        return false;
-    }
-    jpeg_start_decompress(&job);
+    if (!startDecompress(file, job)) return false;
     const int width = static_cast<int>(job.output_width);
     const int components = job.output_components;
     JpegGray& gray = decompress.gray;
@@ -197,14 +204,7 @@ bool readInfo(std::FILE* file, DecompressJob& decompress, JpegInfo& info) {
         jpeg_destroy_decompress(&job);
         return false;
     }
-    jpeg_create_decompress(&job);
-    jpeg_stdio_src(&job, file);
-    jpeg_read_header(&job, TRUE);
-    if (!fitsDecodeLimits(job.image_width, job.image_height)) {
-        jpeg_destroy_decompress(&job);
-        return false;
-    }
-    jpeg_start_decompress(&job);
+    if (!startDecompress(file, job)) return false;
     info = JpegInfo{static_cast<int>(job.output_width), static_cast<int>(job.output_height), job.output_components};
     jpeg_destroy_decompress(&job);
     return true;

@@ -124,6 +124,79 @@ char firstCharOf(const Joined& j, bool cyrillic) {
     return static_cast<char>(cyrillic ? CYR_MapLookalike(c, 0) : c);
 }
 
+// The box joined on the left and its text position: the box before, or across a deleted
+// position the one before that.
+struct LeftPartner {
+    int box;
+    int pos;
+};
+
+LeftPartner leftPartnerOf(const Line& line, int b, int p) {
+    if (line.at(p - 1) == static_cast<unsigned char>(kDeletedPosition) && b > 2) return {b - 2, p - 2};
+    return {b - 1, p - 1};
+}
+
+// A join wider than 5/4 H must stay within one component (or, in Cyrillic, below 2 H);
+// none may be wider than 5/3 H.
+bool mayJoinLeft(const Line& line, const CharBoxRecord& left, const CharBoxRecord& box) {
+    const int H = line.H;
+    const int width = box.x1 - left.x0;
+    bool allowed = !left.deleted;
+    if (allowed && width >= 5 * H / 4) {
+        const bool sameComponent = left.label == box.label && width < 2 * std::min(left.h, box.h);
+        allowed = (line.cyrillic && width < 2 * H) || sameComponent;
+    }
+    if (allowed && 3 * width > 5 * H) allowed = false;
+    return allowed;
+}
+
+// The right join is tried inside the word and the box table; at the word's end only when
+// the caller drops the position after it as well.
+bool rightJoinWanted(const Line& line, int b, int p, int wordEnd, int mode) {
+    const bool wordEndStop = p + 1 == wordEnd && isControlOrSpace(line.at(p + 1)) && mode != kJoinNextAndDropAfter;
+    return mode >= 0 && p + 1 < line.length && !wordEndStop && b + 1 < line.block.boxCount && b + 1 < kLastBoxIndex;
+}
+
+// Touching boxes join; apart, a stroke on the right within 5/4 H, a Cyrillic one-like
+// close by, or a Cyrillic pair no wider than the lower box is high.
+bool mayJoinRight(const Line& line, const CharBoxRecord& box, const CharBoxRecord& right) {
+    if (right.deleted) return false;
+    const int H = line.H;
+    const int gap = right.x0 - box.x1;
+    const int width = right.x1 - box.x0;
+    if (gap <= 2) return true;
+    const bool strokeRight = TXT_IsStrokeLike(static_cast<unsigned char>(right.code[0])) && width < 5 * H / 4;
+    const bool cyrOneLike = line.cyrillic && TXT_IsOneLike(static_cast<unsigned char>(box.code[0])) && gap < H / 4;
+    return strokeRight || cyrOneLike || (line.cyrillic && width <= std::min(box.h, right.h));
+}
+
+// In a Latin line a joined "H" of two low boxes is a 'u'.
+void readRightJoin(Line& line, const CharBoxRecord& box, const CharBoxRecord& right, Joined& next) {
+    readJoined(line, box, right, "MerWrCh2", next);
+    judge(line, box, right, next);
+    if (!line.cyrillic && std::strcmp(next.code, "H") == 0 && box.h < line.H && right.h < line.H)
+        std::strcpy(next.code, "u");
+}
+
+// A Latin join read as a double quote taller than 2/3 H leaves the position as it is.
+bool isTallDoubleQuote(const Line& line, const Joined& next) {
+    return !line.cyrillic && std::strcmp(next.code, "\"") == 0 && 3 * (next.y1 - next.y0 + 1) > 2 * line.H;
+}
+
+// A join counts a little less where no stroke or colon stands beyond it (and, on the
+// right, where a one-like that is no stroke follows); the left one only across owners.
+void lowerScoresByContext(const Line& line, const CharBoxRecord& box, const LeftPartner& partner, int p,
+                          Joined& previous, Joined& next) {
+    if (previous.tried) {
+        const CharBoxRecord& left = line.block.boxes[partner.box];
+        if (!strokeOrColon(line.at(partner.pos - 1)) && left.owner != box.owner) previous.score = lowered(previous.score);
+    }
+    if (next.tried) {
+        if (!strokeOrColon(line.at(p + 2))) next.score = lowered(next.score);
+        if (TXT_IsOneLike(line.at(p + 2)) && !TXT_IsStrokeLike(line.at(p + 3))) next.score = lowered(next.score);
+    }
+}
+
 }  // namespace
 
 int MerWrCh(LrcContext* context, BlockObject* block, uint8_t* map, char* text, int wordStart, int wordEnd, int p,
@@ -136,69 +209,35 @@ int MerWrCh(LrcContext* context, BlockObject* block, uint8_t* map, char* text, i
     if (b >= kLastBoxIndex || b >= block->boxCount) return 0;
     CharBoxRecord& box = block->boxes[b];
     if (!box.code[0] || box.code[1]) return 0;
-    const int H = line.H;
 
     Joined previous;
-    int partnerPos = p - 1;
-    int partner = b - 1;
+    LeftPartner partner{b - 1, p - 1};
     if (mode <= 0 && b > 0 && p > 0 && line.at(p - 1) != ' ') {
-        if (line.at(p - 1) == static_cast<unsigned char>(kDeletedPosition) && b > 2) {
-            partner = b - 2;
-            partnerPos = p - 2;
-        }
-        const CharBoxRecord& left = block->boxes[partner];
-        const int width = box.x1 - left.x0;
-        bool allowed = !left.deleted;
-        if (allowed && width >= 5 * H / 4) {
-            const bool sameComponent = left.label == box.label && width < 2 * std::min(left.h, box.h);
-            allowed = (line.cyrillic && width < 2 * H) || sameComponent;
-        }
-        if (allowed && 3 * width > 5 * H) allowed = false;
-        if (allowed) {
+        partner = leftPartnerOf(line, b, p);
+        const CharBoxRecord& left = block->boxes[partner.box];
+        if (mayJoinLeft(line, left, box)) {
             readJoined(line, left, box, "MerWrCh", previous);
             judge(line, left, box, previous);
         }
     }
 
     Joined next;
-    const bool wordEndStop = p + 1 == wordEnd && isControlOrSpace(line.at(p + 1)) && mode != kJoinNextAndDropAfter;
-    if (mode >= 0 && p + 1 < line.length && !wordEndStop && b + 1 < block->boxCount && b + 1 < kLastBoxIndex) {
+    if (rightJoinWanted(line, b, p, wordEnd, mode)) {
         const CharBoxRecord& right = block->boxes[b + 1];
-        if (!right.deleted) {
-            const int gap = right.x0 - box.x1;
-            const int width = right.x1 - box.x0;
-            bool allowed = gap <= 2;
-            if (!allowed) {
-                const bool strokeRight = TXT_IsStrokeLike(static_cast<unsigned char>(right.code[0])) && width < 5 * H / 4;
-                const bool cyrOneLike = line.cyrillic && TXT_IsOneLike(static_cast<unsigned char>(box.code[0])) && gap < H / 4;
-                allowed = strokeRight || cyrOneLike || (line.cyrillic && width <= std::min(box.h, right.h));
-            }
-            if (allowed) {
-                readJoined(line, box, right, "MerWrCh2", next);
-                judge(line, box, right, next);
-                if (!line.cyrillic) {
-                    if (std::strcmp(next.code, "H") == 0 && box.h < H && right.h < H) std::strcpy(next.code, "u");
-                    if (std::strcmp(next.code, "\"") == 0 && 3 * (next.y1 - next.y0 + 1) > 2 * H) return 0;
-                }
-            }
+        if (mayJoinRight(line, box, right)) {
+            readRightJoin(line, box, right, next);
+            if (isTallDoubleQuote(line, next)) return 0;
         }
     }
 
-    if (previous.tried) {
-        const CharBoxRecord& left = block->boxes[partner];
-        if (!strokeOrColon(line.at(partnerPos - 1)) && left.owner != box.owner) previous.score = lowered(previous.score);
-    }
-    if (next.tried) {
-        if (!strokeOrColon(line.at(p + 2))) next.score = lowered(next.score);
-        if (TXT_IsOneLike(line.at(p + 2)) && !TXT_IsStrokeLike(line.at(p + 3))) next.score = lowered(next.score);
-    }
+    lowerScoresByContext(line, box, partner, p, previous, next);
 
     const bool previousWins = previous.tried && previous.score > next.score && passesBars(previous, true, line, p, box) &&
                               !(line.cyrillic && CYR_HasNoLookalike(static_cast<unsigned char>(previous.code[0])));
     if (previousWins) {
-        takeJoined(block->boxes[partner], previous);
+        takeJoined(block->boxes[partner.box], previous);
         box.deleted = 1;
-        text[partnerPos] = firstCharOf(previous, line.cyrillic);
+        text[partner.pos] = firstCharOf(previous, line.cyrillic);
         text[p] = previous.code[1] ? previous.code[1] : kDeletedPosition;
         return 1;
     }

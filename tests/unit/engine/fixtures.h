@@ -9,37 +9,14 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "scratch_dir.h"
 
 namespace enginetest {
 
-// A fresh folder under the system's temporary folder, removed with its files.
-class ScratchDir {
+// A fresh scratch folder of the engine tests.
+class ScratchDir : public qxtest::ScratchDir {
 public:
-    ScratchDir() {
-        static int serial = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("qxbcr-engine-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    // The folder, ending in "/".
-    std::string dir() const { return path_.string() + "/"; }
-    std::string file(const std::string& name) const { return dir() + name; }
-
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(file(name), std::ios::binary) << bytes;
-        return file(name);
-    }
-
-private:
-    std::filesystem::path path_;
+    ScratchDir() : qxtest::ScratchDir("engine") {}
 };
 
 inline std::string readFile(const std::string& path) {

@@ -13,48 +13,22 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "base/memory.h"
 #include "config/data_package.h"
 #include "config/profile.h"
 #include "engine/engine_records.h"
 #include "engine/options.h"
 #include "qxbcr.h"
+#include "scratch_dir.h"
 
 namespace ocrtest {
 
 using Bytes = std::vector<uint8_t>;
 
-// A fresh folder under the system's temporary folder, removed with its files.
-class ScratchDir {
+// A fresh scratch folder of the recogniser tests.
+class ScratchDir : public qxtest::ScratchDir {
 public:
-    ScratchDir() {
-        static int serial = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("qxbcr-ocr-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string dir() const { return path_.string() + "/"; }
-    std::string file(const std::string& name) const { return dir() + name; }
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
-        std::ofstream(file(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return file(name);
-    }
-    std::string write(const std::string& name, const std::string& text) const {
-        return write(name, Bytes(text.begin(), text.end()));
-    }
-
-private:
-    std::filesystem::path path_;
+    ScratchDir() : qxtest::ScratchDir("ocr") {}
 };
 
 // A zeroed handle block with its context: options, path strings and the data folder.

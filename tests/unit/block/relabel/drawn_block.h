@@ -14,17 +14,12 @@
 #include "block/block_object.h"
 #include "block/block_prepare.h"
 #include "block/line_context.h"
+#include "drawn_page.h"
 #include "engine/options.h"
 #include "image/image_record.h"
 
 namespace relabeltest {
 
-struct ImageFree {
-    void operator()(TMastImage* image) const { qx::IMG_Free(&image); }
-};
-struct BlockFree {
-    void operator()(qx::BlockObject* block) const { qx::BLK_FreeBlock(&block); }
-};
 struct ContextFree {
     void operator()(qx::LrcContext* context) const { qx::LRC_FreeContext(&context); }
 };
@@ -62,11 +57,8 @@ public:
                qx::LrcContext* reader = nullptr) {
         const int height = int(rows.size());
         const int width = int(rows.front().size());
-        TMastImage* image = nullptr;
-        qx::IMG_Create(&image, width, height, QX_IMAGE_BINARY, 0, nullptr);
-        page_.reset(image);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) image->rows[y][x] = rows[y][x] == '#' ? 1 : 0;
+        page_ = qxtest::paintPage(rows);
+        TMastImage* const image = page_.get();
         options_.language = uint16_t(language);
         own_.options = &options_;
         context_ = reader ? reader : &own_;
@@ -95,7 +87,7 @@ public:
         const int index = block_->compCount++;
         qx::CharBoxRecord& c = block_->compBoxes[index];
         c = qx::CharBoxRecord{};
-        setRect(c, x0, y0, x1, y1);
+        qxtest::setBoxRect(c, x0, y0, x1, y1);
         std::strncpy(c.code, code, sizeof c.code - 1);
         c.score = uint16_t(score);
         c.label = int16_t(index);
@@ -109,7 +101,7 @@ public:
     qx::CharBoxRecord& addBox(int x0, int y0, int x1, int y1, const char* code, int score, int owner) {
         qx::CharBoxRecord& box = block_->boxes[block_->boxCount++];
         box = qx::CharBoxRecord{};
-        setRect(box, x0, y0, x1, y1);
+        qxtest::setBoxRect(box, x0, y0, x1, y1);
         std::strncpy(box.code, code, sizeof box.code - 1);
         box.score = uint16_t(score);
         box.owner = int16_t(owner);
@@ -117,18 +109,12 @@ public:
         return box;
     }
 
-    static void setRect(qx::CharBoxRecord& box, int x0, int y0, int x1, int y1) {
-        box.x0 = int16_t(x0), box.y0 = int16_t(y0), box.x1 = int16_t(x1), box.y1 = int16_t(y1);
-        box.w = int16_t(x1 - x0 + 1), box.h = int16_t(y1 - y0 + 1);
-        box.cx = int16_t((x0 + x1) / 2), box.cy = int16_t((y0 + y1) / 2);
-    }
-
 private:
-    std::unique_ptr<TMastImage, ImageFree> page_;
+    qxtest::PageImage page_;
     qx::OcrOptions options_{};
     qx::LrcContext own_{};
     qx::LrcContext* context_;
-    std::unique_ptr<qx::BlockObject, BlockFree> block_;
+    qxtest::BlockPointer block_;
 };
 
 }  // namespace relabeltest

@@ -9,15 +9,14 @@
 
 #include "block/block_object.h"
 #include "block/line_context.h"
+#include "drawn_page.h"
 #include "image/block_tree.h"
 
 namespace qxtest {
 
-struct DrawnBlock {
+// The row table has the 256 null entries past the last row that a block image has.
+struct DrawnBlock : OwnedPicture {
     std::unique_ptr<qx::BlockObject> block = std::make_unique<qx::BlockObject>();
-    std::vector<unsigned char> pixels;
-    std::vector<unsigned char*> rows;
-    TMastImage image{};
     std::vector<int32_t> profiles;
     std::unique_ptr<qx::LrcContext> context = std::make_unique<qx::LrcContext>();
     qx::LytBlock node{};
@@ -25,7 +24,7 @@ struct DrawnBlock {
     DrawnBlock(const DrawnBlock&) = delete;
     DrawnBlock& operator=(const DrawnBlock&) = delete;
 
-    DrawnBlock(int width, int height, int charHeight, int language = 1) {
+    DrawnBlock(int width, int height, int charHeight, int language = 1) : OwnedPicture(width, height, 256) {
         qx::BlockObject& b = *block;
         std::memset(&b, 0, sizeof b);
         std::memset(context.get(), 0, sizeof *context);
@@ -35,12 +34,6 @@ struct DrawnBlock {
         b.wordGap = 10;
         b.language = static_cast<int16_t>(language);
         b.latinPassSwitch = 1;
-        pixels.assign(static_cast<size_t>(width) * height, 0);
-        rows.resize(height + 256, nullptr);
-        for (int y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * width;
-        image.width = static_cast<int16_t>(width);
-        image.height = static_cast<int16_t>(height);
-        image.rows = rows.data();
         b.image = &image;
         profiles.assign(static_cast<size_t>(width) * 4, 0);
         b.colInk = profiles.data();
@@ -60,25 +53,7 @@ struct DrawnBlock {
         updateProfiles();
     }
 
-    void updateProfiles() {
-        qx::BlockObject& b = *block;
-        for (int x = 0; x < b.width; ++x) {
-            int ink = 0, runs = 0, top = b.height - 1, lowest = -1;
-            for (int y = 0; y < b.height; ++y) {
-                if (rows[y][x] == 0) continue;
-                ++ink;
-                if (y == 0 || rows[y - 1][x] == 0) {
-                    if (runs == 0) top = y;
-                    ++runs;
-                }
-                lowest = y;
-            }
-            b.colInk[x] = ink;
-            b.colRuns[x] = runs;
-            b.colTop[x] = top;
-            b.colBottom[x] = lowest < 0 ? b.height - 1 : b.height - 1 - lowest;
-        }
-    }
+    void updateProfiles() { drawnProfiles(*block, rows.data()); }
 
     // Appends a box with its code and rectangle (inclusive) and returns it.
     qx::CharBoxRecord& add(const char* code, int x0, int y0, int x1, int y1, int word = 0) {

@@ -44,6 +44,24 @@ struct CellComponents {
     ~CellComponents() { SEG_FreeComponents(list); }
 };
 
+// A layout context over a raster and its components, freed at the end.
+struct RasterLayout {
+    CellComponents comps;
+    TMastImage image{};
+    LytContext* ctx = LYT_Create(nullptr);
+
+    explicit RasterLayout(CellRaster& raster) : comps(raster) {
+        image.width = static_cast<int16_t>(raster.width());
+        image.height = static_cast<int16_t>(raster.height());
+        image.rows = raster.rows();
+        ctx->image = &image;
+        ctx->comps = comps.list;
+    }
+    ~RasterLayout() { LYT_Free(&ctx); }
+    RasterLayout(const RasterLayout&) = delete;
+    RasterLayout& operator=(const RasterLayout&) = delete;
+};
+
 // A profile of ink runs `width` entries wide, starting every `pitch` entries.
 std::vector<int> runsProfile(int runs, int width, int pitch) {
     std::vector<int> profile(static_cast<size_t>(runs * pitch + 4), 0);
@@ -87,14 +105,8 @@ TEST(FixedZoneLayout, CutsDigitBandsIntoSlotsAndKeepsTheRightZoneWhole) {
     raster.fill(10, 20, 40, 30);
     for (int k = 0; k < 6; ++k) raster.fill(10 + 2 * k, 100, 1, 30);
     for (int k = 0; k < 10; ++k) raster.fill(60 + 2 * k, 160, 1, 30);
-    CellComponents comps(raster);
-    TMastImage image{};
-    image.width = 100;
-    image.height = 200;
-    image.rows = raster.rows();
-    LytContext* ctx = LYT_Create(nullptr);
-    ctx->image = &image;
-    ctx->comps = comps.list;
+    RasterLayout layout(raster);
+    LytContext* ctx = layout.ctx;
     ASSERT_TRUE(LYT_InitImage(ctx));
     ASSERT_EQ(LYT_LayoutFixedZones(ctx), 1);
 
@@ -113,7 +125,6 @@ TEST(FixedZoneLayout, CutsDigitBandsIntoSlotsAndKeepsTheRightZoneWhole) {
         EXPECT_EQ(digits.children[k]->w, 1);
         EXPECT_EQ(digits.children[k]->y, digits.y);
     }
-    LYT_Free(&ctx);
     EXPECT_EQ(LYT_LayoutFixedZones(nullptr), 0);
 }
 
@@ -121,14 +132,8 @@ TEST(FixedZoneLayout, TrimsASolidRuleAtTheBottom) {
     CellRaster raster(100, 200);
     for (int k = 0; k < 8; ++k) raster.fill(10 + 4 * k, 40, 3, 30);
     raster.fill(10, 150, 31, 12);
-    CellComponents comps(raster);
-    TMastImage image{};
-    image.width = 100;
-    image.height = 200;
-    image.rows = raster.rows();
-    LytContext* ctx = LYT_Create(nullptr);
-    ctx->image = &image;
-    ctx->comps = comps.list;
+    RasterLayout layout(raster);
+    LytContext* ctx = layout.ctx;
     ASSERT_TRUE(LYT_InitImage(ctx));
     ASSERT_EQ(LYT_LayoutFixedZones(ctx), 1);
     // Strips of 10 rows without a gap go from the bottom up to the text band (rows 40 ..
@@ -137,7 +142,6 @@ TEST(FixedZoneLayout, TrimsASolidRuleAtTheBottom) {
     EXPECT_TRUE(isLeaf(root));
     EXPECT_EQ(root.y, 40);
     EXPECT_EQ(root.h, 32);
-    LYT_Free(&ctx);
 }
 
 TEST(CrowdedLines, TouchingLinesAreCutAlongTracedSeparators) {

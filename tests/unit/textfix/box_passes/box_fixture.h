@@ -9,18 +9,16 @@
 
 #include "block/block_object.h"
 #include "block/line_context.h"
+#include "drawn_page.h"
 
 namespace tfxtest {
 
-struct Block {
+struct Block : qxtest::OwnedPicture {
     std::unique_ptr<qx::BlockObject> block = std::make_unique<qx::BlockObject>();
     std::unique_ptr<qx::LrcContext> context = std::make_unique<qx::LrcContext>();
-    std::vector<unsigned char> pixels;
-    std::vector<unsigned char*> rows;
     std::vector<int32_t> profiles;
-    TMastImage image{};
 
-    Block(int width, int height, int charHeight) {
+    Block(int width, int height, int charHeight) : qxtest::OwnedPicture(width, height) {
         qx::BlockObject& b = *block;
         std::memset(&b, 0, sizeof b);
         std::memset(context.get(), 0, sizeof *context);
@@ -31,12 +29,6 @@ struct Block {
         b.wordGap = 10;
         b.language = 2;
         qx::BLK_SetSizeThresholds(&b);
-        pixels.assign(static_cast<size_t>(width) * height, 0);
-        rows.resize(height);
-        for (int y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * width;
-        image.width = static_cast<int16_t>(width);
-        image.height = static_cast<int16_t>(height);
-        image.rows = rows.data();
         b.image = &image;
         profiles.assign(static_cast<size_t>(width) * 3, 0);
         b.colInk = profiles.data();
@@ -51,19 +43,7 @@ struct Block {
     void fill(int x0, int y0, int x1, int y1) {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) rows[y][x] = 1;
-        qx::BlockObject& b = *block;
-        for (int x = 0; x < b.width; ++x) {
-            int ink = 0, runs = 0, top = b.height - 1;
-            for (int y = 0; y < b.height; ++y) {
-                if (!rows[y][x]) continue;
-                if (ink == 0) top = y;
-                ++ink;
-                if (y == 0 || !rows[y - 1][x]) ++runs;
-            }
-            b.colInk[x] = ink;
-            b.colRuns[x] = runs;
-            b.colTop[x] = top;
-        }
+        qxtest::drawnProfiles(*block, rows.data());
     }
 
     // Appends a working box with its re-reading (alt) and first reading.

@@ -43,6 +43,24 @@ void addLetters(Block& b, const std::string& text, int w, int h, int baseline = 
     }
 }
 
+// Adds one box 14 wide for each letter of text, 15 apart on baseline 29, with the given
+// heights; each is its own piece.
+void addLettersOfHeights(Block& b, const std::string& text, const int* heights) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int x = static_cast<int>(i) * 15;
+        const std::string code(1, text[i]);
+        auto& box = b.add(code, 800, code, 800, x, 29 - heights[i] + 1, x + 13, 29);
+        box.owner = box.label = static_cast<int16_t>(i + 1);
+    }
+}
+
+// The text the correction leaves of a line written as text over the block's boxes.
+std::string corrected(Block& b, const std::string& text) {
+    Line line(text);
+    BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
+    return line.text;
+}
+
 }  // namespace
 
 TEST(LatinLine, TwoVeesCutFromOnePieceAreAW) {
@@ -65,9 +83,7 @@ TEST(LatinLine, VeesOfSeparatePiecesStay) {
     Block b(200, 30, 30);
     b->language = 1;
     addLetters(b, "vv", 8, 20);
-    Line line("vv");
-    BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
-    EXPECT_EQ(std::string(line.text), "vv");
+    EXPECT_EQ(corrected(b, "vv"), "vv");
 }
 
 TEST(LatinLine, CyrillicWordsAreSkippedWhole) {
@@ -75,9 +91,7 @@ TEST(LatinLine, CyrillicWordsAreSkippedWhole) {
     b->language = 4;
     addLetters(b, "vv\xE0", 8, 20);
     b->boxes[1].owner = b->boxes[0].owner;
-    Line line("vv\xE0");
-    BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
-    EXPECT_EQ(std::string(line.text), "vv\xE0");
+    EXPECT_EQ(corrected(b, "vv\xE0"), "vv\xE0");
 }
 
 TEST(LatinLine, SmallCapitalHIsReadFromItsBar) {
@@ -89,18 +103,14 @@ TEST(LatinLine, SmallCapitalHIsReadFromItsBar) {
     b.fill(h.x0, h.y0, h.x0 + 2, h.y1);
     b.fill(h.x1 - 2, h.y0, h.x1, h.y1);
     b.fill(h.x0, h.y1 - 2, h.x1, h.y1);
-    Line line("aHa");
-    BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
-    EXPECT_EQ(std::string(line.text), "aua");
+    EXPECT_EQ(corrected(b, "aHa"), "aua");
 }
 
 TEST(LatinLine, TwoOnesAfterDigitsAtAWordEndStay) {
     Block b(200, 30, 30);
     b->language = 1;
     addLetters(b, "2011", 8, 28);
-    Line line("2011");
-    BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
-    EXPECT_EQ(std::string(line.text), "2011");
+    EXPECT_EQ(corrected(b, "2011"), "2011");
 }
 
 // A short stroke after an n in "anlk": an n less than 3 pixels shorter than the stroke (or
@@ -117,16 +127,8 @@ TEST(LatinLine, StrokeBesideAnAlmostEqualNIsLeftToTheJoinedReading) {
         Block b(200, 30, 30);
         b->language = 1;
         const int heights[] = {18, c.nHeight, 20, 28};
-        const std::string letters = "anlk";
-        for (int i = 0; i < 4; ++i) {
-            const int x = i * 15;
-            auto& box = b.add(std::string(1, letters[i]), 800, std::string(1, letters[i]), 800, x, 29 - heights[i] + 1,
-                              x + 13, 29);
-            box.owner = box.label = static_cast<int16_t>(i + 1);
-        }
-        Line line(letters);
-        BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
-        EXPECT_EQ(std::string(line.text), c.expected) << "n height " << c.nHeight;
+        addLettersOfHeights(b, "anlk", heights);
+        EXPECT_EQ(corrected(b, "anlk"), c.expected) << "n height " << c.nHeight;
     }
 }
 
@@ -143,15 +145,8 @@ TEST(LatinLine, ShortStrokeBeforeALetterAndADigitIsLeftToTheJoinedReading) {
         Block b(200, 30, 30);
         b->language = 1;
         const int heights[] = {18, 28, 28};
-        for (int i = 0; i < 3; ++i) {
-            const int x = i * 15;
-            const std::string code(1, c.text[i]);
-            auto& box = b.add(code, 800, code, 800, x, 29 - heights[i] + 1, x + 13, 29);
-            box.owner = 1;
-            box.label = static_cast<int16_t>(i + 1);
-        }
-        Line line(c.text);
-        BLK_CorrectLatinLine(b.context.get(), b.block.get(), line.text, line.map);
-        EXPECT_EQ(std::string(line.text), c.expected) << c.text;
+        addLettersOfHeights(b, c.text, heights);
+        for (int i = 0; i < 3; ++i) b->boxes[i].owner = 1;  // one piece
+        EXPECT_EQ(corrected(b, c.text), c.expected) << c.text;
     }
 }

@@ -55,7 +55,8 @@ constexpr Reader kReaders[] = {
 };
 constexpr int kMostReaderStems = kFewestStems + static_cast<int>(std::size(kReaders)) - 1;
 
-Reader readerFor(int stemCount) {
+// The member of the stem-reader family that reads a box of this many stems, or none.
+Reader SPL_SplitIntoN(int stemCount) {
     if (stemCount < kFewestStems || stemCount > kMostReaderStems) return nullptr;
     return kReaders[stemCount - kFewestStems];
 }
@@ -133,7 +134,7 @@ int SPL_SplitTouching(int x, int y, int w, int h, BlockObject* block, char* text
 
     int letters = 0;
     int cuts[kStemCutCapacity];
-    return readerFor(count)(x, y, w, h, block, text, &letters, cuts) ? letters : 0;
+    return SPL_SplitIntoN(count)(x, y, w, h, block, text, &letters, cuts) ? letters : 0;
 }
 
 int SPL_SplitTouchingQuoted(int x, int y, int w, int h, BlockObject* block, int first, int last, int stemCount) {
@@ -149,7 +150,7 @@ int SPL_SplitTouchingQuoted(int x, int y, int w, int h, BlockObject* block, int 
         text[0] = '"';
         letters = 1;
     } else {
-        const Reader reader = readerFor(stemCount);
+        const Reader reader = SPL_SplitIntoN(stemCount);
         if (!reader || !reader(x, y, w, h, block, text, &letters, cuts) || letters == 0) return 0;
     }
 

@@ -46,7 +46,7 @@ CellTableSet fittedTables(const BuildPlan& plan, const KindLayout& layout, const
     std::vector<WorkBitmap> samples;
     const size_t step = std::max<size_t>(1, plan.hanzi.size() / kThresholdCharacters);
     for (size_t i = 0; i < plan.hanzi.size(); i += step) {
-        const auto styles = trainingStyles(seedOf(plan.hanzi[i].codePoint, "thresholds"));
+        const auto styles = trainingStyles(seedOf(plan.hanzi[i].codePoint, "thresholds"), Script::Hanzi);
         const std::vector<PrintStyle> some(styles.begin(), styles.begin() + std::min(kThresholdStyles, styles.size()));
         for (size_t f = 0; f < fonts.size(); ++f) {
             for (qxtools::BoxPolicy policy : kBoxPolicies) {

@@ -48,7 +48,7 @@ std::vector<uint8_t> runClass(const ClassJob& job, const CharClass& cls, FontBan
     int samples = 0;
     for (size_t f = 0; f < fonts.size(); ++f)
         for (qxtools::BoxPolicy policy : kBoxPolicies) {
-            const auto styles = trainingStyles(seedOf(cls.codePoint, fonts.face(f).name));
+            const auto styles = trainingStyles(seedOf(cls.codePoint, fonts.face(f).name), job.script);
             perFace.emplace_back();
             for (const WorkBitmap& b : renderFaceSamples(fonts, f, cls.codePoint, styles, policy)) {
                 if (!formKept(job, cls.code, policy, b)) continue;
@@ -80,7 +80,7 @@ std::vector<uint8_t> runClass(const ClassJob& job, const CharClass& cls, FontBan
     if (job.curves != CurveKind::None && !model.templates.empty())
         for (size_t f = 0; f < fonts.size(); ++f)
             for (qxtools::BoxPolicy policy : kBoxPolicies)
-                for (const WorkBitmap& b : renderFaceSamples(fonts, f, cls.codePoint, testStyles(seedOf(cls.codePoint, fonts.face(f).name)), policy)) {
+                for (const WorkBitmap& b : renderFaceSamples(fonts, f, cls.codePoint, testStyles(seedOf(cls.codePoint, fonts.face(f).name), job.script), policy)) {
                     if (!formKept(job, cls.code, policy, b)) continue;
                     const KindFeatures k = extractor.extract(b);
                     curves.push_back(nearestCurve(job, k, model.templates));

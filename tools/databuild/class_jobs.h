@@ -9,6 +9,7 @@
 #include "databuild/build_plan.h"
 #include "databuild/limits.h"
 #include "databuild/pattern_file.h"
+#include "databuild/training.h"
 
 namespace qxdata {
 
@@ -18,6 +19,7 @@ struct ClassJob {
     KindLayout layout;
     const CellTableSet* tables = nullptr;
     std::vector<FontFace> faces;    // training faces
+    Script script = Script::Hanzi;  // the sizes its samples are printed at
     ClusterLimits limits;
     CurveKind curves = CurveKind::None;
     uint8_t classByte = 0;

@@ -55,7 +55,7 @@ std::vector<KindFeatures> chineseSamples(const BuildPlan& plan, const KindLayout
         if (!fonts) fonts = new FontBank(faces);
         KindExtractor extractor(layout, tables);
         ByteWriter out;
-        const auto styles = trainingStyles(seedOf(chars[i].codePoint, "reject"));
+        const auto styles = trainingStyles(seedOf(chars[i].codePoint, "reject"), Script::Hanzi);
         for (size_t f = 0; f < fonts->size(); ++f) {
             const PrintStyle style = styles[(i + f) % styles.size()];
             // A flat character (a bar) differs from a dash only in proportion: it gives
@@ -201,6 +201,7 @@ PatternSummary buildLatinPatternsAndThresholds(const BuildPlan& plan) {
     job.layout = layout;
     job.tables = &none;
     job.faces = plan.trainingFaces(plan.latinFonts);
+    job.script = Script::Latin;
     job.limits = plan.latinLimits;
     job.curves = CurveKind::Nibble;
     job.squareOnly = kSquareOnlyCodes;

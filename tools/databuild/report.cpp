@@ -86,7 +86,7 @@ HeldOutReport measureHeldOut(const BuildPlan& plan, size_t step) {
         ByteWriter out;
         for (size_t f = 0; f < fonts.size(); ++f) {
             if (!fonts.renderer(f).has(item.cls->codePoint)) continue;
-            for (const PrintStyle& style : testStyles(seedOf(item.cls->codePoint, fonts.face(f).name + "/held-out"))) {
+            for (const PrintStyle& style : testStyles(seedOf(item.cls->codePoint, fonts.face(f).name + "/held-out"), item.chinese ? Script::Hanzi : Script::Latin)) {
                 const auto picture = printGlyph(fonts.renderer(f), item.cls->codePoint, style);
                 if (!picture) continue;
                 const qxtools::Reading r = qxtools::readCharacter(*engine, imageOf(*picture));

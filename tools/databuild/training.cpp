@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <span>
 
 #include "ocr/data_format.h"
 
@@ -12,9 +13,17 @@ namespace {
 
 namespace fmt = qx::format;
 
-// Em sizes in pixels: card text of 22 to 56 pixels of ink height at the scans' resolution.
+// Em sizes in pixels, each a quarter above the one before. The request reads cards up
+// to 1800 pixels wide at their own size, where large card print is up to about twice the
+// 48-pixel work image: such glyphs are scaled down into it, small ones scaled up, and a
+// glyph scaled down has contour profiles that rise and fall more often. A Chinese glyph's
+// ink fills nearly its whole em and passes the work image from the largest common size
+// on; a digit's or a capital's fills about seven tenths of it, so Latin glyphs go on to
+// larger sizes until their ink too stands well above the work image.
 constexpr int kTrainingSizes[] = {24, 30, 37, 46, 58};
+constexpr int kLatinOnlyTrainingSizes[] = {72, 90};
 constexpr int kTestSizes[] = {27, 34, 42, 52};
+constexpr int kLatinOnlyTestSizes[] = {65, 81};
 // Outline widening in 1/512 of the em size: a little lighter, as drawn, heavier.
 constexpr int kWeights[] = {-1, 0, 2};
 constexpr int kEmboldenDivisor = 8;  // widening in 1/64 pixel = weight x em size / 8
@@ -52,12 +61,19 @@ struct Group {
     KindFeatures centroid;
 };
 
+// The em sizes of a script's samples: the common ones, and for Latin glyphs the larger.
+std::vector<int> sizesOf(Script script, std::span<const int> common, std::span<const int> latinOnly) {
+    std::vector<int> sizes(common.begin(), common.end());
+    if (script == Script::Latin) sizes.insert(sizes.end(), latinOnly.begin(), latinOnly.end());
+    return sizes;
+}
+
 }  // namespace
 
-std::vector<PrintStyle> trainingStyles(uint32_t seed) {
+std::vector<PrintStyle> trainingStyles(uint32_t seed, Script script) {
     std::mt19937 random(seed);
     std::vector<PrintStyle> styles;
-    for (int size : kTrainingSizes)
+    for (int size : sizesOf(script, kTrainingSizes, kLatinOnlyTrainingSizes))
         for (size_t w = 0; w < std::size(kWeights); ++w) {
             // Each size in every weight, blur alternating, so weights and blurs mix.
             styles.push_back(styleWith(size, kWeights[w], kBlurs[(size + w) % std::size(kBlurs)], random));
@@ -65,10 +81,10 @@ std::vector<PrintStyle> trainingStyles(uint32_t seed) {
     return styles;
 }
 
-std::vector<PrintStyle> testStyles(uint32_t seed) {
+std::vector<PrintStyle> testStyles(uint32_t seed, Script script) {
     std::mt19937 random(seed ^ kTestSeedSalt);
     std::vector<PrintStyle> styles;
-    for (int size : kTestSizes) {
+    for (int size : sizesOf(script, kTestSizes, kLatinOnlyTestSizes)) {
         const int weight = std::uniform_int_distribution<int>(kWeights[0], kWeights[std::size(kWeights) - 1])(random);
         const double blur = std::uniform_real_distribution<double>(kTestBlurs[0], kTestBlurs[1])(random);
         styles.push_back(styleWith(size, weight, blur, random));

@@ -14,12 +14,15 @@
 
 namespace qxdata {
 
+// Which script a sample is printed for; Latin glyphs are printed at larger sizes too.
+enum class Script { Hanzi, Latin };
+
 // The styles one font's samples of a character are printed in: sizes of card text from
 // small print to large, stroke weights from light to heavy, mild and strong blur. The
 // seed makes the paper, ink and noise of each sample differ and repeat.
-std::vector<PrintStyle> trainingStyles(uint32_t seed);
+std::vector<PrintStyle> trainingStyles(uint32_t seed, Script script);
 // Styles for measuring on a held-out font: other sizes and noise than in training.
-std::vector<PrintStyle> testStyles(uint32_t seed);
+std::vector<PrintStyle> testStyles(uint32_t seed, Script script);
 
 // Opens each face once per process.
 class FontBank {

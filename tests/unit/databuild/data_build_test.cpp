@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include "ocr/recognition_config.h"
 #include "engine/engine_records.h"
 #include "gbk.h"
+#include "ocr/normalise.h"
 #include "ocr/ocr_resources.h"
+#include "ocr/readers.h"
 #include "ocr/recognizer.h"
 #include "qxbcr.h"
 
@@ -28,6 +31,8 @@ namespace fs = std::filesystem;
 // The labels an identity card prints, and the characters of its number.
 constexpr const char* kCardChars = "姓名性别民族出生年月日住址公民身份号码签发机关有效期限长";
 constexpr const char* kNumberChars = "0123456789X";
+// The number's characters that no letter looks like (a zero reads as O in a box of its own).
+constexpr const char* kUnmistakableNumberChars = "123456789X";
 
 std::string run(const std::string& command, int* status = nullptr) {
     std::string out;
@@ -65,10 +70,11 @@ private:
     std::string path_;
 };
 
-// A small build into dir: few faces, the card's characters, Chinese patterns of `kind`.
-bool buildSmall(const std::string& dir, int kind) {
+// A small build into dir: the card's characters, Chinese patterns of `kind`, and few
+// faces unless every face is asked for.
+bool buildSmall(const std::string& dir, int kind, bool everyFace = false) {
     std::ostringstream command;
-    command << "QX_BUILD_DIR=. JOBS=4 QX_FONTS=few QX_WORDS=few QX_CHARS='" << kCardChars << "' QX_LATIN='"
+    command << "QX_BUILD_DIR=. JOBS=4 QX_FONTS=" << (everyFace ? "all" : "few") << " QX_WORDS=few QX_CHARS='" << kCardChars << "' QX_LATIN='"
             << kNumberChars << "' QX_KIND=" << kind << " QX_LATIN_KIND=" << (kind < 6 ? kind : 3) << " "
             << QX_SOURCE_DIR << "/tools/build_data.sh " << dir << " >" << dir << "/build.log 2>&1";
     return std::system(command.str().c_str()) == 0;
@@ -108,6 +114,29 @@ int readRight(const std::string& dataDir, const std::vector<std::pair<std::strin
     int right = 0;
     for (const auto& g : glyphs) right += readings[g.first] == g.second;
     return right;
+}
+
+// The English reading of a glyph picture in the box of its ink, as block recognition cuts
+// a character out of a line: no square around it, so a large glyph keeps its size. The
+// pictures are dark ink on light paper; anything darker than mid-gray is ink.
+std::string readInInkBox(qx::OcrResources& resources, const std::string& file) {
+    constexpr int kInkBelow = 128;
+    TMastImage* picture = QX_LoadImageFile(file.c_str());
+    if (!picture) return {};
+    qx::CharBox box;
+    box.x0 = picture->width, box.y0 = picture->height, box.x1 = -1, box.y1 = -1;
+    for (int y = 0; y < picture->height; ++y)
+        for (int x = 0; x < picture->width; ++x) {
+            uint8_t& pixel = picture->rows[y][x];
+            pixel = pixel < kInkBelow ? 1 : 0;
+            if (!pixel) continue;
+            box.x0 = std::min<int16_t>(box.x0, x), box.x1 = std::max<int16_t>(box.x1, x);
+            box.y0 = std::min<int16_t>(box.y0, y), box.y1 = std::max<int16_t>(box.y1, y);
+        }
+    box.image = picture;
+    const bool read = box.x1 >= box.x0 && qx::RegEnglishChar(resources, box) == 1;
+    QX_freeImage(nullptr, &picture);
+    return read ? std::string(box.code) : std::string();
 }
 
 std::string convert(const std::string& text, const char* from, const char* to) {
@@ -168,6 +197,30 @@ TEST(BuiltData, ServesAnEngineThatReadsAnUnseenTypeface) {
     glyphs.insert(glyphs.end(), digits.begin(), digits.end());
     ASSERT_GE(glyphs.size(), 60u);
     EXPECT_GE(readRight(dir.path(), glyphs), int(glyphs.size()) * 95 / 100);
+}
+
+// Cards up to 1800 pixels wide are read at their own size, where the number's digits
+// stand far taller than the work image; an unseen face's digits at that size read back
+// in the box of their ink.
+TEST(BuiltData, ReadsLargeDigitsOfAnUnseenTypefaceInTheirInkBox) {
+    QX_REQUIRE_TOOLS();
+    TempDir dir;
+    ASSERT_TRUE(buildSmall(dir.path(), 7, true)) << run("cat " + dir.path() + "/build.log");
+    Engine engine(dir.path());
+    ASSERT_EQ(engine.started(), 1);
+    ASSERT_NE(engine.resources(), nullptr);
+
+    int glyphs = 0, right = 0;
+    for (int size : {72, 96}) {
+        const auto digits = render(fontFile("Nimbus Sans"), size, kUnmistakableNumberChars,
+                                   dir.path() + "/nimbus" + std::to_string(size));
+        ASSERT_EQ(digits.size(), 10u);
+        for (const auto& [file, truth] : digits) {
+            ++glyphs;
+            right += readInInkBox(*engine.resources(), file) == truth;
+        }
+    }
+    EXPECT_GE(right, glyphs * 95 / 100);
 }
 
 TEST(BuiltData, CodeTablesConvertCardText) {

@@ -132,6 +132,18 @@ private:
     int validityReview_ = 0;
     bool failed_ = false;
 
+    // Whether some line carries a field with text, read from the picture.
+    bool anyFieldRead() const {
+        for (int i = 0; i < count_; ++i)
+            for (int s = 0; s < kFieldSlots; ++s) {
+                const int id = lines_[i].fieldIds[s];
+                if (id == kFieldNone || id < 0 || id >= kFieldIdCount) continue;
+                const FieldText* t = lines_[i].fieldText[id];
+                if (t && t->text && t->text[0]) return true;
+            }
+        return false;
+    }
+
     FieldEntry& line(int i) { return lines_[i]; }
     bool valid(int i) const { return i >= 0 && i < count_; }
     const char* textOf(int i) const { return valid(i) ? lines_[i].text : nullptr; }
@@ -706,15 +718,23 @@ void FrontFieldWalk::backFaceFields() {
 }
 
 bool FrontFieldWalk::complete() {
-    const bool defaults = ctx_.kind != kKindBack;
     if (!nameFound_ && valid(nameCandidate_) && !carriesAnyField(line(nameCandidate_))) {
         char text[kEntryTextSize];
         copyBounded(text, line(nameCandidate_).text);
         cutAtLabelColumn(nameCandidate_, text);
         IDC_KeepDoubleByte(text);
-        assign(nameCandidate_, kFieldName, text, meanScore(line(nameCandidate_), kUnscored));
-        nameFound_ = true;
+        // A candidate without one Chinese character gives no name: an empty field would
+        // make a result of nothing.
+        if (text[0]) {
+            assign(nameCandidate_, kFieldName, text, meanScore(line(nameCandidate_), kUnscored));
+            nameFound_ = true;
+        }
     }
+    // The defaults fill the gaps of a card that was read; on a picture where no line gave
+    // a field (noise, a blank page) they would be the whole result, a card read from
+    // nothing.
+    const bool notBack = ctx_.kind != kKindBack;
+    const bool defaults = notBack && anyFieldRead();
     if (defaults && !nationFound_ && count_ > 0) {
         if (valid(nationLine_) && !carriesAnyField(line(nationLine_))) {
             assign(nationLine_, kFieldFolk, kNations[nationIndex_], STR_Len(kNations[nationIndex_]) / 2);
@@ -727,7 +747,7 @@ bool FrontFieldWalk::complete() {
         nationFound_ = true;
     }
     if (defaults && !sexFound_ && count_ > 1 && !assignDefault(1, kFieldSex, kMale)) return false;
-    if (defaults) IDC_EstimateRegion(&ctx_, addressMode_);
+    if (notBack) IDC_EstimateRegion(&ctx_, addressMode_);
     if (valid(addressLine_)) {
         // An address that reaches into the photo region above the number is suspect;
         // without a region nothing is known against it.

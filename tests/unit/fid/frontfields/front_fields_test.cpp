@@ -178,6 +178,15 @@ TEST(FrontFields, NationDefaultsToHan) {
     EXPECT_EQ(card.field(0, kFieldFolk), u8"汉"_gbk);
 }
 
+// Lines that give no field (a noise picture's specks read as marks) get no defaults:
+// a nation and a sex alone would be a card read from nothing.
+TEST(FrontFields, NoDefaultsWhereNoLineGaveAField) {
+    Card card({{60, 40, 90, 30, "~-", plain("~-")}, {60, 100, 60, 30, ".~", plain(".~")}});
+    IDC_CorrectFrontFields(card.context());
+    EXPECT_EQ(card.field(0, kFieldFolk), "");
+    EXPECT_EQ(card.field(1, kFieldSex), "");
+}
+
 TEST(FrontFields, TableNameOfAnotherGroup) {
     auto lines = frontLines("110101199001050017");
     lines[1] = {60, 100, 500, 30, u8"性别男民族傈僳"_gbk, labelled(u8"性别"_gbk, u8"男民族傈僳"_gbk)};

@@ -87,7 +87,14 @@ TMastImage* IMG_UnpackBinary(TMastImage* image) {
     if (!usable(image) || !IMG_IsPacked(image)) return nullptr;
     const BitMasks masks(*image);
     return convertInPlace(image, QX_IMAGE_BINARY, [&masks](const unsigned char* from, unsigned char* to, int width) {
-        for (int x = 0; x < width; ++x) to[x] = (from[x >> 3] & masks.bits[x & 7]) != 0 ? 1 : 0;
+        // A whole byte of eight pixels at a time, then the pixels of a last part byte.
+        const int whole = width / 8;
+        for (int cell = 0; cell < whole; ++cell) {
+            const unsigned char bits = from[cell];
+            unsigned char* out = to + cell * 8;
+            for (int k = 0; k < 8; ++k) out[k] = (bits & masks.bits[k]) != 0 ? 1 : 0;
+        }
+        for (int x = whole * 8; x < width; ++x) to[x] = (from[x >> 3] & masks.bits[x & 7]) != 0 ? 1 : 0;
     });
 }
 
@@ -95,7 +102,16 @@ TMastImage* IMG_PackBinary(TMastImage* image) {
     if (!usable(image) || !IMG_IsByteBinary(image)) return nullptr;
     // A new record has the standard masks: bit x % 8 of a byte is 0x80 >> (x % 8).
     return convertInPlace(image, QX_IMAGE_PACKED, [](const unsigned char* from, unsigned char* to, int width) {
-        for (int x = 0; x < width; ++x)
+        // Eight pixels make a byte without a branch per pixel (ink and background mix too
+        // irregularly for a branch to be guessed); the new row starts cleared.
+        const int whole = width / 8;
+        for (int cell = 0; cell < whole; ++cell) {
+            const unsigned char* in = from + cell * 8;
+            unsigned bits = 0;
+            for (int k = 0; k < 8; ++k) bits |= (in[k] != 0 ? 0x80u : 0u) >> k;
+            to[cell] = static_cast<unsigned char>(bits);
+        }
+        for (int x = whole * 8; x < width; ++x)
             if (from[x]) to[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
     });
 }

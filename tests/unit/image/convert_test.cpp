@@ -62,6 +62,23 @@ TEST(PackedBinary, UnpackAndPackRoundTrip) {
     EXPECT_EQ(image->rows[2][1], 0xF0);
 }
 
+TEST(PackedBinary, AnyNonzeroByteIsInkInWholeBytesAndTheTail) {
+    // 17 pixels: two whole bytes and one pixel in a third; ink at both ends of each byte.
+    auto image = drawn::make(17, 1, QX_IMAGE_BINARY);
+    const int inkAt[] = {0, 7, 8, 15, 16};
+    const int values[] = {255, 2, 1, 9, 200};
+    for (int i = 0; i < 5; ++i) image->rows[0][inkAt[i]] = static_cast<unsigned char>(values[i]);
+    ASSERT_TRUE(IMG_PackBinary(image.get()));
+    EXPECT_EQ(image->rows[0][0], 0x81);
+    EXPECT_EQ(image->rows[0][1], 0x81);
+    EXPECT_EQ(image->rows[0][2], 0x80);
+    ASSERT_TRUE(IMG_UnpackBinary(image.get()));
+    for (int x = 0; x < 17; ++x) {
+        const bool ink = x == 0 || x == 7 || x == 8 || x == 15 || x == 16;
+        EXPECT_EQ(image->rows[0][x], ink ? 1 : 0) << x;
+    }
+}
+
 TEST(CropToGray, BinaryInkIsBlackAndColourIsLuminance) {
     auto packed = drawn::binary({"#.", ".#"}, QX_IMAGE_PACKED);
     ImagePtr fromPacked(IMG_CropToGray(packed.get(), nullptr));

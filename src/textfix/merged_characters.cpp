@@ -178,9 +178,10 @@ void readRightJoin(Line& line, const CharBoxRecord& box, const CharBoxRecord& ri
         std::strcpy(next.code, "u");
 }
 
-// A Latin join read as a double quote taller than 2/3 H leaves the position as it is.
-bool isTallDoubleQuote(const Line& line, const Joined& next) {
-    return !line.cyrillic && std::strcmp(next.code, "\"") == 0 && 3 * (next.y1 - next.y0 + 1) > 2 * line.H;
+// A Latin join read as a double quote taller than 2/3 H leaves the position as it is:
+// at that height the two strokes are a pair such as "11" or "ll", on either side.
+bool isTallDoubleQuote(const Line& line, const Joined& j) {
+    return !line.cyrillic && j.tried && std::strcmp(j.code, "\"") == 0 && 3 * (j.y1 - j.y0 + 1) > 2 * line.H;
 }
 
 // A join counts a little less where no stroke or colon stands beyond it (and, on the
@@ -226,9 +227,9 @@ int MerWrCh(LrcContext* context, BlockObject* block, uint8_t* map, char* text, i
         const CharBoxRecord& right = block->boxes[b + 1];
         if (mayJoinRight(line, box, right)) {
             readRightJoin(line, box, right, next);
-            if (isTallDoubleQuote(line, next)) return 0;
         }
     }
+    if (isTallDoubleQuote(line, previous) || isTallDoubleQuote(line, next)) return 0;
 
     lowerScoresByContext(line, box, partner, p, previous, next);
 

@@ -279,6 +279,14 @@ int ChaVID(LrcContext* context, BlockObject* block) {
 
     const FirstPass first = readPresentDirection(*context, *block, options, need);
     if (first.wide < kWideCellsNeeded && first.good > 0) return 1;
+    // Enough good characters in the present direction settle it. The first pass stops
+    // counting there, so weighing the turned readings against that count would flip
+    // every long upright line.
+    if (options.orientCheck1) {
+        if (block->latinPassSwitch) clearFirstReadings(*block);
+        block->latinPassSwitch = options.orientCheck2;
+        return 0;
+    }
 
     const uint8_t other = present ? 0 : 1;
     options.orientCheck2 = other;

@@ -330,6 +330,36 @@ TEST(WritingDirection, ASettledPageClearsFirstReadingsOfTurnedBlocks) {
     EXPECT_EQ(b.boxes[1].score, 0);
 }
 
+TEST(WritingDirection, AnUprightLineThatReadsWellSettlesThePageWithoutTurning) {
+    // An address line: two label characters narrower than H, then ten square characters
+    // already read with confidence. Two of them settle the direction; the turned readings
+    // left in the boxes must not be made again or weighed against that count, which would
+    // flip the page for the rest of the card.
+    auto drawn = emptyBlock(30);
+    qx::BlockObject& b = drawn.block();
+    qx::LrcContext& context = drawn.pageContext();
+    qx::OcrOptions& options = *context.options;
+    constexpr int kCells = 12, kLabels = 2;
+    const std::string zhong = gbk(u8"中");
+    for (int i = 0; i < kCells; ++i) {
+        const int x0 = 40 * i, w = i < kLabels ? 20 : 31;
+        qxtest::setBoxRect(b.cells[i], x0, 5, x0 + w - 1, 35);
+        qx::CharBoxRecord& box = b.boxes[i];
+        if (i >= kLabels) reread(box, zhong, 900);
+        std::strncpy(box.rotCode, zhong.c_str(), sizeof box.rotCode - 1);
+        box.rotScore = 900;
+    }
+    b.cellCount = kCells;
+    EXPECT_EQ(qx::ChaVID(&context, &b), 0);
+    EXPECT_EQ(options.orientCheck1, 1);
+    EXPECT_EQ(options.orientCheck2, 0);
+    EXPECT_EQ(b.latinPassSwitch, 0);
+    for (int i = kLabels; i < kCells; ++i) {
+        EXPECT_EQ(readingOf(b.boxes[i]), zhong) << i;
+        EXPECT_EQ(b.boxes[i].rotScore, 900) << i;
+    }
+}
+
 TEST(WritingDirection, ATallConfidentLatinBoxMarksAChineseLine) {
     // A Chinese character read as a wide capital with its stems through the whole height.
     std::vector<std::string> rows(40, std::string(60, '.'));

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -181,6 +183,94 @@ void samplePixel(unsigned char* const* rows, unsigned char* out, const SamplePoi
         out[channel] = static_cast<unsigned char>((w00 * a[channel] + w01 * b[channel] + w10 * c[channel] + w11 * d[channel]) >> 16);
 }
 
+#if defined(__SSE2__)
+// The colour form with the three channels side by side. A weight reaches 65536, past a
+// 16-bit multiply, so each is split into its high and low bytes (w = 256 * high + low)
+// and the two halves of the sum are put together with exact integer arithmetic: the
+// result is the byte the channel-by-channel sum gives.
+__m128i pixelPairs(const unsigned char* left, const unsigned char* right) {
+    // Four bytes from each point: the three channels and one byte of the next pixel,
+    // which the caller's bounds leave inside the row and the sum then drops.
+    int32_t first, second;
+    std::memcpy(&first, left, sizeof first);
+    std::memcpy(&second, right, sizeof second);
+    const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(second));
+    return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+}
+
+// Two 16-bit weights side by side, the left point's in the low half.
+int weightPair(int left, int right) { return static_cast<int>(static_cast<uint32_t>(right) << 16 | static_cast<uint32_t>(left)); }
+
+// The four weights of a point as pairs of high bytes and of low bytes, for the upper and
+// the lower row of source pixels.
+struct WeightPairs {
+    int upperHigh, upperLow, lowerHigh, lowerLow;
+};
+
+void blendPixel(unsigned char* const* rows, unsigned char* out, const SamplePoint& s, const WeightPairs& w) {
+    constexpr int kBytes = 3;
+    const unsigned char* top = rows[s.vi];
+    const unsigned char* below = rows[s.v2];
+    const __m128i upper = pixelPairs(top + s.ui * kBytes, top + s.u2 * kBytes);
+    const __m128i lower = pixelPairs(below + s.ui * kBytes, below + s.u2 * kBytes);
+    const __m128i high = _mm_add_epi32(_mm_madd_epi16(upper, _mm_set1_epi32(w.upperHigh)),
+                                       _mm_madd_epi16(lower, _mm_set1_epi32(w.lowerHigh)));
+    const __m128i low = _mm_add_epi32(_mm_madd_epi16(upper, _mm_set1_epi32(w.upperLow)),
+                                      _mm_madd_epi16(lower, _mm_set1_epi32(w.lowerLow)));
+    const __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_slli_epi32(high, 8), low), 16);
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(sum, sum), _mm_setzero_si128());
+    const uint32_t channels = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+    out[0] = static_cast<unsigned char>(channels);
+    out[1] = static_cast<unsigned char>(channels >> 8);
+    out[2] = static_cast<unsigned char>(channels >> 16);
+}
+
+template <>
+void samplePixel<3>(unsigned char* const* rows, unsigned char* out, const SamplePoint& s) {
+    const int fu = s.fu, fv = s.fv;
+    const int w00 = ((kFixedOne - fu) * (kFixedOne - fv)) >> 14;
+    const int w01 = (fu * (kFixedOne - fv)) >> 14;
+    const int w10 = ((kFixedOne - fu) * fv) >> 14;
+    const int w11 = (fu * fv) >> 14;
+    constexpr int kLowByte = 0xFF;
+    blendPixel(rows, out, s,
+               {weightPair(w00 >> 8, w01 >> 8), weightPair(w00 & kLowByte, w01 & kLowByte), weightPair(w10 >> 8, w11 >> 8),
+                weightPair(w10 & kLowByte, w11 & kLowByte)});
+}
+
+// The 32-bit products of four lanes of values below 2^16 (SSE2 multiplies two lanes at
+// a time into 64 bits).
+__m128i multiplyLanes(__m128i a, __m128i b) {
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// The weight pairs of four points at once from their fractions, with the products and
+// shifts of samplePixel<3>.
+void weightPairsOf(__m128i fu, __m128i fv, WeightPairs (&pairs)[4]) {
+    const __m128i one = _mm_set1_epi32(kFixedOne), lowByte = _mm_set1_epi32(0xFF);
+    const __m128i gu = _mm_sub_epi32(one, fu), gv = _mm_sub_epi32(one, fv);
+    const __m128i w00 = _mm_srli_epi32(multiplyLanes(gu, gv), 14), w01 = _mm_srli_epi32(multiplyLanes(fu, gv), 14);
+    const __m128i w10 = _mm_srli_epi32(multiplyLanes(gu, fv), 14), w11 = _mm_srli_epi32(multiplyLanes(fu, fv), 14);
+    auto high = [](__m128i left, __m128i right) {
+        return _mm_or_si128(_mm_srli_epi32(left, 8), _mm_slli_epi32(_mm_srli_epi32(right, 8), 16));
+    };
+    auto low = [&](__m128i left, __m128i right) {
+        return _mm_or_si128(_mm_and_si128(left, lowByte), _mm_slli_epi32(_mm_and_si128(right, lowByte), 16));
+    };
+    // The four fields of a lane's pairs are its lanes of the four vectors: a 4 x 4 transpose.
+    __m128i a = high(w00, w01), b = low(w00, w01), c = high(w10, w11), d = low(w10, w11);
+    const __m128i ab0 = _mm_unpacklo_epi32(a, b), ab1 = _mm_unpackhi_epi32(a, b);
+    const __m128i cd0 = _mm_unpacklo_epi32(c, d), cd1 = _mm_unpackhi_epi32(c, d);
+    static_assert(sizeof(WeightPairs) == 4 * sizeof(int), "a lane's pairs are stored as four ints");
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pairs[0]), _mm_unpacklo_epi64(ab0, cd0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pairs[1]), _mm_unpackhi_epi64(ab0, cd0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pairs[2]), _mm_unpacklo_epi64(ab1, cd1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pairs[3]), _mm_unpackhi_epi64(ab1, cd1));
+}
+#endif
+
 bool insideSource(float u, float v, float limitX, float limitY) {
     return u >= 0.0f && v >= 0.0f && u < limitX && v < limitY;
 }
@@ -225,16 +315,28 @@ int resampleLanes(unsigned char* const* rows, unsigned char* out, const Mapping&
         alignas(16) int part[6][kLanes];
         _mm_store_si128(reinterpret_cast<__m128i*>(part[0]), ui);
         _mm_store_si128(reinterpret_cast<__m128i*>(part[1]), vi);
-        _mm_store_si128(reinterpret_cast<__m128i*>(part[2]),
-                        _mm_sub_epi32(_mm_cvttps_epi32(_mm_mul_ps(u, fixedOne)), _mm_slli_epi32(ui, 15)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(part[3]),
-                        _mm_sub_epi32(_mm_cvttps_epi32(_mm_mul_ps(v, fixedOne)), _mm_slli_epi32(vi, 15)));
+        const __m128i fu = _mm_sub_epi32(_mm_cvttps_epi32(_mm_mul_ps(u, fixedOne)), _mm_slli_epi32(ui, 15));
+        const __m128i fv = _mm_sub_epi32(_mm_cvttps_epi32(_mm_mul_ps(v, fixedOne)), _mm_slli_epi32(vi, 15));
+        _mm_store_si128(reinterpret_cast<__m128i*>(part[2]), fu);
+        _mm_store_si128(reinterpret_cast<__m128i*>(part[3]), fv);
         _mm_store_si128(reinterpret_cast<__m128i*>(part[4]), _mm_cvttps_epi32(_mm_add_ps(u, nearlyOne)));
         _mm_store_si128(reinterpret_cast<__m128i*>(part[5]), _mm_cvttps_epi32(_mm_add_ps(v, nearlyOne)));
-        for (int lane = 0; lane < kLanes; ++lane) {
-            if (!(insideMask & (1 << lane))) continue;
-            const SamplePoint s{part[0][lane], part[1][lane], part[2][lane], part[3][lane], part[4][lane], part[5][lane]};
-            samplePixel<Bytes>(rows, out + (column + lane) * Bytes, s);
+        if constexpr (Bytes == 3) {
+            // The weights of the four points together; a point outside the picture has
+            // meaningless ones, never used.
+            WeightPairs weights[kLanes];
+            weightPairsOf(fu, fv, weights);
+            for (int lane = 0; lane < kLanes; ++lane) {
+                if (!(insideMask & (1 << lane))) continue;
+                const SamplePoint s{part[0][lane], part[1][lane], part[2][lane], part[3][lane], part[4][lane], part[5][lane]};
+                blendPixel(rows, out + (column + lane) * Bytes, s, weights[lane]);
+            }
+        } else {
+            for (int lane = 0; lane < kLanes; ++lane) {
+                if (!(insideMask & (1 << lane))) continue;
+                const SamplePoint s{part[0][lane], part[1][lane], part[2][lane], part[3][lane], part[4][lane], part[5][lane]};
+                samplePixel<Bytes>(rows, out + (column + lane) * Bytes, s);
+            }
         }
     }
     return column;

@@ -27,6 +27,22 @@ int firstEdgeThreshold(const int32_t* g, int samples) {
     return std::max(gradientValley(g, lo.level) + 2, std::max(hi, 0));
 }
 
+unsigned char byteDistance(unsigned char a, unsigned char b) { return static_cast<unsigned char>(a > b ? a - b : b - a); }
+
+// One inner row of edge marks. The threshold is brought to a byte first (a gradient is
+// never below 0 nor above 255), so the loop compares bytes and runs many pixels at a
+// time; both tests are worked out for every pixel, with the same result as either-or.
+void markEdgeRow(const unsigned char* above, const unsigned char* row, const unsigned char* below, unsigned char* out,
+                 int width, int threshold) {
+    if (threshold < 0 || threshold >= 255) {
+        std::fill(out + 1, out + width - 1, threshold < 0 ? 1 : 0);
+        return;
+    }
+    const unsigned char t = static_cast<unsigned char>(threshold);
+    for (int x = 1; x < width - 1; ++x)
+        out[x] = static_cast<unsigned char>((byteDistance(above[x], below[x]) > t) | (byteDistance(row[x - 1], row[x + 1]) > t));
+}
+
 // The border rows and columns have no pixel on one side and are never edges.
 void markEdges(const TMastImage& image, TMastImage& edges, int threshold) {
     const int w = image.width, h = image.height;
@@ -40,8 +56,7 @@ void markEdges(const TMastImage& image, TMastImage& edges, int threshold) {
         const unsigned char* row = image.rows[y];
         const unsigned char* below = image.rows[y + 1];
         out[0] = 0;
-        for (int x = 1; x < w - 1; ++x)
-            out[x] = std::abs(above[x] - below[x]) > threshold || std::abs(row[x - 1] - row[x + 1]) > threshold;
+        markEdgeRow(above, row, below, out, w, threshold);
         out[w - 1] = 0;
     }
     IMG_SetKindByteBinary(&edges);

@@ -1,6 +1,8 @@
 // Brightness compression and top clip of the card binarisers.
 #include "g2b/card_levels.h"
 
+#include <array>
+
 #include "g2b/histogram_threshold.h"
 
 namespace qx {
@@ -30,10 +32,13 @@ bool isLocalTop(const int32_t* h, int v) {
 }
 
 void compressAbove(TMastImage& image, int level) {
-    for (int y = 0; y < image.height; ++y) {
+    // The sizes are read once: a byte store could alias the record, which would keep the
+    // loops from running many pixels at a time, as would a store that is left out.
+    const int width = image.width, height = image.height;
+    for (int y = 0; y < height; ++y) {
         unsigned char* row = image.rows[y];
-        for (int x = 0; x < image.width; ++x)
-            if (row[x] > level) row[x] = static_cast<unsigned char>((row[x] + level) / 2);
+        for (int x = 0; x < width; ++x)
+            row[x] = row[x] > level ? static_cast<unsigned char>((row[x] + level) / 2) : row[x];
     }
 }
 
@@ -83,11 +88,18 @@ void G2B_SmoothHistogram(int32_t* hist, int n, int k, int passes) {
 }
 
 void cardGrayHistogram(const TMastImage& image, int32_t* hist) {
-    for (int v = 0; v < kLevels; ++v) hist[v] = 0;
+    // Four partial counts, as a card's background repeats one level pixel after pixel
+    // and a single count would wait on its own last increment.
+    constexpr int kPartials = 4;
+    std::array<std::array<int32_t, kLevels>, kPartials> partial{};
     for (int y = 0; y < image.height; ++y) {
         const unsigned char* row = image.rows[y];
-        for (int x = 0; x < image.width; ++x) ++hist[row[x]];
+        int x = 0;
+        for (; x + kPartials <= image.width; x += kPartials)
+            for (int k = 0; k < kPartials; ++k) ++partial[k][row[x + k]];
+        for (; x < image.width; ++x) ++partial[0][row[x]];
     }
+    for (int v = 0; v < kLevels; ++v) hist[v] = partial[0][v] + partial[1][v] + partial[2][v] + partial[3][v];
     G2B_SmoothHistogram(hist, kLevels - 1, 3, 2);
 }
 
@@ -127,10 +139,11 @@ void clipBrightestLevels(TMastImage& image, const int32_t* h) {
         }
     }
     if (clip < 0) return;
-    for (int y = 0; y < image.height; ++y) {
+    const int width = image.width, height = image.height;
+    for (int y = 0; y < height; ++y) {
         unsigned char* row = image.rows[y];
-        for (int x = 0; x < image.width; ++x)
-            if (row[x] > clip) row[x] = static_cast<unsigned char>(clip);
+        for (int x = 0; x < width; ++x)
+            row[x] = row[x] > clip ? static_cast<unsigned char>(clip) : row[x];
     }
 }
 

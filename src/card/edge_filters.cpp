@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/log.h"
 #include "card/edge_primitives.h"
@@ -19,7 +20,21 @@ constexpr int kGaussSum = 273;
 constexpr std::array<int, 9> kSmooth3x3 = {10, 16, 10, 16, 27, 16, 10, 16, 10};
 constexpr int kSmoothSum = 131;
 
+// The weighted sum of a window that lies wholly inside the picture, which needs no
+// clamped coordinates.
+int gaussSumInside(const unsigned char* const* rows, int sx, int sy) {
+    int sum = 0;
+    for (int j = 0; j < 2 * kGaussRadius + 1; ++j) {
+        const unsigned char* row = rows[sy - kGaussRadius + j] + sx - kGaussRadius;
+        for (int i = 0; i < 2 * kGaussRadius + 1; ++i) sum += kGauss5x5[j * 5 + i] * row[i];
+    }
+    return sum;
+}
+
 int gaussAt(const unsigned char* const* rows, int width, int height, int sx, int sy) {
+    const bool inside = sx >= kGaussRadius && sx + kGaussRadius < width && sy >= kGaussRadius &&
+                        sy + kGaussRadius < height;
+    if (inside) return gaussSumInside(rows, sx, sy) / kGaussSum;
     int sum = 0;
     for (int j = -kGaussRadius; j <= kGaussRadius; ++j) {
         const int y = std::clamp(sy + j, 0, height - 1);
@@ -75,10 +90,13 @@ int gausifilter(const unsigned char* const* rows, unsigned char* out, int width,
     if (!rows || !out || width < 1 || height < 1) return 0;
     const int outWidth = numerator * width / denominator;
     const int outHeight = numerator * height / denominator;
+    // The source column of each output column, worked out once for all rows.
+    std::vector<int> sourceColumn(static_cast<size_t>(std::max(outWidth, 0)));
+    for (int x = 0; x < outWidth; ++x) sourceColumn[x] = std::min(x * denominator / numerator, width - 1);
     for (int y = 0; y < outHeight; ++y) {
         const int sy = std::min(y * denominator / numerator, height - 1);
         for (int x = 0; x < outWidth; ++x) {
-            const int sx = std::min(x * denominator / numerator, width - 1);
+            const int sx = sourceColumn[x];
             const int value = inOuterFrame(x, y, outWidth, outHeight) ? rows[sy][sx]
                                                                       : gaussAt(rows, width, height, sx, sy);
             out[y * outWidth + x] = static_cast<unsigned char>(value);

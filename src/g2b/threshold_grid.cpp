@@ -94,12 +94,14 @@ public:
     explicit RowBand(int cols) : count_(cols + 1), sum_(cols + 1) {}
     void load(const CellMap& levels, int centre) {
         for (int c = 0; c + 1 < static_cast<int>(count_.size()); ++c) {
+            // A zero level adds nothing to the sum, so only the count needs the test,
+            // taken without a branch (levels are set too irregularly to be guessed).
             int count = 0, sum = 0;
-            for (int i = centre - kMapHalfWindow; i <= centre + kMapHalfWindow; ++i)
-                if (const int v = levels.at(i, c)) {
-                    ++count;
-                    sum += v;
-                }
+            for (int i = centre - kMapHalfWindow; i <= centre + kMapHalfWindow; ++i) {
+                const int v = levels.at(i, c);
+                count += v != 0 ? 1 : 0;
+                sum += v;
+            }
             count_[c + 1] = count_[c] + count;
             sum_[c + 1] = sum_[c] + sum;
         }
@@ -183,11 +185,11 @@ void ThresholdGrid::fillBox(int top, int bottom, int left, int right) {
     std::vector<int> columnCount(static_cast<size_t>(columns)), columnSum(static_cast<size_t>(columns));
     auto addRow = [&](int r, int sign) {
         const uint8_t* cells = M.row(r);
-        for (int j = 0; j < columns; ++j)
-            if (const int v = cells[left + j]) {
-                columnCount[j] += sign;
-                columnSum[j] += sign * v;
-            }
+        for (int j = 0; j < columns; ++j) {
+            const int v = cells[left + j];
+            columnCount[j] += v != 0 ? sign : 0;
+            columnSum[j] += sign * v;
+        }
     };
     for (int i = top; i <= std::min(bottom, top + kFillHalfRows); ++i) addRow(i, 1);
     for (int r = top; r <= bottom; ++r) {

@@ -6,6 +6,11 @@
 
 #include "image/image_crop.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QX_GRAY_SHUFFLES 1
+#endif
+
 namespace qx {
 namespace {
 
@@ -50,6 +55,58 @@ int weightedGray(const unsigned char* rgb) {
     return (kRedWeight * rgb[0] + kGreenWeight * rgb[1] + kBlueWeight * rgb[2]) >> 10;
 }
 
+void weightedGrayRow(const unsigned char* from, unsigned char* to, int first, int width) {
+    for (int x = first; x < width; ++x) to[x] = static_cast<unsigned char>(weightedGray(from + 3 * x));
+}
+
+#if defined(QX_GRAY_SHUFFLES)
+// Sixteen pixels at a time where the processor shuffles bytes (SSSE3, checked once): each
+// load of sixteen bytes holds four whole pixels, whose red and green bytes become pairs of
+// 16-bit lanes and whose blue bytes lanes of their own, so that one multiply-add per pair
+// gives the same 32-bit weighted sum as the plain form.
+namespace shuffles {
+
+constexpr int kPixels = 16;
+constexpr int kPixelsPerLoad = 4;
+constexpr int kLoadBytes = 16;
+
+__attribute__((target("ssse3"))) __m128i sumsOfFour(const unsigned char* rgb) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb));
+    const __m128i redGreen = _mm_shuffle_epi8(bytes, _mm_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1));
+    const __m128i blue = _mm_shuffle_epi8(bytes, _mm_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1));
+    const __m128i redGreenWeights = _mm_setr_epi16(kRedWeight, kGreenWeight, kRedWeight, kGreenWeight, kRedWeight,
+                                                   kGreenWeight, kRedWeight, kGreenWeight);
+    const __m128i blueWeights = _mm_setr_epi16(kBlueWeight, 0, kBlueWeight, 0, kBlueWeight, 0, kBlueWeight, 0);
+    const __m128i sums = _mm_add_epi32(_mm_madd_epi16(redGreen, redGreenWeights), _mm_madd_epi16(blue, blueWeights));
+    return _mm_srli_epi32(sums, 10);
+}
+
+__attribute__((target("ssse3"))) void grayRow(const unsigned char* from, unsigned char* to, int width) {
+    // The last load of a step reads four bytes past its pixels, which must still lie in
+    // the row.
+    int x = 0;
+    for (; 3 * (x + kPixels) + (kLoadBytes - 3 * kPixelsPerLoad) <= 3 * width; x += kPixels) {
+        const unsigned char* rgb = from + 3 * x;
+        const __m128i low = _mm_packs_epi32(sumsOfFour(rgb), sumsOfFour(rgb + 12));
+        const __m128i high = _mm_packs_epi32(sumsOfFour(rgb + 24), sumsOfFour(rgb + 36));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(low, high));
+    }
+    weightedGrayRow(from, to, x, width);
+}
+
+bool supported() { return __builtin_cpu_supports("ssse3"); }
+
+}  // namespace shuffles
+#endif
+
+void colorRowToGray(const unsigned char* from, unsigned char* to, int width) {
+#if defined(QX_GRAY_SHUFFLES)
+    static const bool haveShuffles = shuffles::supported();
+    if (haveShuffles) return shuffles::grayRow(from, to, width);
+#endif
+    weightedGrayRow(from, to, 0, width);
+}
+
 // The three sample bytes weigh 11, 59 and 30 per cent by their position, as in the
 // JPEG gray reader.
 int percentGray(const unsigned char* samples) { return (11 * samples[0] + 59 * samples[1] + 30 * samples[2]) / 100; }
@@ -68,9 +125,7 @@ unsigned char grayOf(const TMastImage& source, int x, int y) {
 
 TMastImage* IMG_ColorToGray(TMastImage* image) {
     if (!usable(image) || !IMG_IsColor(image)) return nullptr;
-    return convertInPlace(image, QX_IMAGE_GRAY, [](const unsigned char* from, unsigned char* to, int width) {
-        for (int x = 0; x < width; ++x) to[x] = static_cast<unsigned char>(weightedGray(from + 3 * x));
-    });
+    return convertInPlace(image, QX_IMAGE_GRAY, colorRowToGray);
 }
 
 TMastImage* IMG_ColorToGrayMax(TMastImage* image) {

@@ -31,6 +31,21 @@ TEST(ColorToGray, WeightsAddUpToWhite) {
     for (int x = 0; x < 5; ++x) EXPECT_EQ(image->rows[0][x], expected[x]) << x;
 }
 
+TEST(ColorToGray, LongRowsGiveTheSameGrayInEveryColumn) {
+    // 37 pixels: two steps of sixteen and a tail of five, so every sample position of a
+    // step and of the tail sees each of the five colours.
+    const std::array<int, 3> colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {1, 1, 1}, {255, 255, 255}};
+    const int expected[] = {76, 149, 29, 1, 255};
+    constexpr int kWidth = 37;
+    auto image = drawn::make(kWidth, 2, QX_IMAGE_COLOR);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 3; ++c) image->rows[y][3 * x + c] = static_cast<unsigned char>(colours[(x + y) % 5][c]);
+    ASSERT_TRUE(IMG_ColorToGray(image.get()));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < kWidth; ++x) EXPECT_EQ(image->rows[y][x], expected[(x + y) % 5]) << y << "," << x;
+}
+
 TEST(ColorToGray, RefusesOtherKinds) {
     auto gray = drawn::make(3, 1, QX_IMAGE_GRAY, 7);
     EXPECT_EQ(IMG_ColorToGray(gray.get()), nullptr);

@@ -47,6 +47,18 @@ TEST(Gausifilter, ShrinksByTheRateAndSmoothsWithTheKernel) {
     EXPECT_EQ(same[4 * 10 + 3], 26 * 255 / 273);
     EXPECT_EQ(same[4 * 10 + 2], 7 * 255 / 273);
     EXPECT_EQ(gausifilter(dot.rows.data(), same.data(), 10, 10, 0, 2), 0);
+
+    // Enlarged, inner output pixels sample next to the source's edge, where the window
+    // repeats the edge column: a bright left column weighs 17 + 66 at source column 1,
+    // 17 at column 2.
+    Buffer column(10, 10, 0);
+    for (int y = 0; y < 10; ++y) column.at(0, y) = 255;
+    std::vector<unsigned char> twice(20 * 20, 0);
+    ASSERT_EQ(gausifilter(column.rows.data(), twice.data(), 10, 10, 2, 1), 1);
+    EXPECT_EQ(twice[10 * 20 + 2], (17 + 66) * 255 / 273);
+    EXPECT_EQ(twice[10 * 20 + 3], (17 + 66) * 255 / 273);
+    EXPECT_EQ(twice[10 * 20 + 4], 17 * 255 / 273);
+    EXPECT_EQ(twice[10 * 20 + 8], 0);
 }
 
 TEST(Smooth3x3, WeightsAndFrame) {

@@ -11,6 +11,7 @@
 #include "base/char_classes.h"
 #include "base/memory.h"
 #include "block/block_object.h"
+#include "block/script_languages.h"
 #include "g2b/components.h"
 #include "g2b/preprocess_ink_band.h"
 #include "image/bin_image.h"
@@ -19,10 +20,6 @@
 
 namespace qx {
 namespace {
-
-
-constexpr int kWesternLanguage = 3;
-constexpr int kCentralLanguage = 7;
 
 // ---- cells of a vertical block -------------------------------------------------------
 

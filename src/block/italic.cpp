@@ -13,23 +13,11 @@
 #include "block/node_recognition.h"
 #include "engine/options.h"
 #include "g2b/preprocess_line_regions.h"
+#include "block/script_languages.h"
 #include "image/block_tree.h"
 
 namespace qx {
 namespace {
-
-constexpr int kLatinLanguage = 1;
-constexpr int kWesternLanguage = 3;
-constexpr int kCyrillicLanguage = 4;
-constexpr int kCentralLanguage = 7;
-
-bool isLatinScript(int language) {
-    return language == kLatinLanguage || language == kWesternLanguage || language == kCyrillicLanguage ||
-           language == kCentralLanguage;
-}
-bool leansLeftward(int language) {
-    return language == kWesternLanguage || language == kCyrillicLanguage || language == kCentralLanguage;
-}
 
 bool inkAt(const TMastImage& image, int x, int y) { return image.rows[y][x] != 0; }
 
@@ -384,7 +372,7 @@ int DeItalic(const TMastImage* page, TMastImage** out, LytBlock* node, const Ocr
     }
     int slant = 0;
     if (enable) {
-        const int stepMode = node->slantKnown ? 0 : (leansLeftward(language) ? -1 : mode);
+        const int stepMode = node->slantKnown ? 0 : (shearsLeftward(language) ? -1 : mode);
         {
             const ScopedClock clock("DeItalic", &italicClock);
             slant = ITL_DeItalicStep(node, *out, page->width, stepMode, latin);

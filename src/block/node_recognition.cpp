@@ -28,26 +28,13 @@
 #include "ocr/ocr_resources.h"
 #include "ocr/recognizer.h"
 #include "engine/progress.h"
+#include "block/script_languages.h"
 
 namespace qx {
 namespace {
 
 constexpr char kVersionTag[] = "R00";
 
-constexpr int kLatinLanguage = 1;
-constexpr int kWesternLanguage = 3;
-constexpr int kCyrillicLanguage = 4;
-constexpr int kCentralLanguage = 7;
-
-// The languages whose text is GBK-like: a byte of 128 and above leads a two-byte code.
-bool isLatinScript(int language) {
-    return language == kLatinLanguage || language == kWesternLanguage || language == kCyrillicLanguage ||
-           language == kCentralLanguage;
-}
-// Languages whose italics lean the other way for the shear step.
-bool shearsLeftward(int language) {
-    return language == kWesternLanguage || language == kCyrillicLanguage || language == kCentralLanguage;
-}
 constexpr unsigned char kLeadByteFrom = 0x80;
 
 int languageOf(const OcrOptions* options) { return options ? options->language : kLatinLanguage; }

@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "base/memory.h"
+#include "block/script_languages.h"
 #include "block/block_driver.h"
 #include "block/block_object.h"
 #include "block/italic.h"
@@ -49,8 +50,6 @@ constexpr int kLastTrial = 4;
 constexpr int kNoVotedCase = -1;
 constexpr int kCaseOfVotedStep[] = {kRerunTurn90, kRerunTurn270, kRerunTurn180, kNoVotedCase};
 
-// The language whose text is not tried upside down.
-constexpr int kCyrillicLanguage = 4;
 
 // Progress of the line loop: the first two trials share about half the bar between their
 // lines; later trials move a little per line.
@@ -184,6 +183,7 @@ int caseOfTrial(const LrcContext& ocr, int trial) {
     return step < static_cast<int>(std::size(kCaseOfVotedStep)) ? kCaseOfVotedStep[step] : kNoVotedCase;
 }
 
+// Cyrillic text is never tried upside down.
 bool asksForTreeTest(const OcrOptions& options) {
     return options.language != kCyrillicLanguage && (options.sampleLines || options.docKind == kDocIdCard);
 }

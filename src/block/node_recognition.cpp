@@ -259,6 +259,9 @@ ChangedResult storeChanged(QX_CharRecord* records, int capacity, uint8_t* styleB
             setBox(record, *box, source);
             copyCandidates(record, box->candsLong);
             if (record.count == 0) setSingleCandidate(record, codeOf(box->code, kBoxCodeBytes), box->score);
+            // The first candidate is the character the line says, also when a pass
+            // rewrote the box's reading after its candidates were found.
+            else setCode(record, 0, character);
             continue;
         }
         if (index == kMapNoBox) {

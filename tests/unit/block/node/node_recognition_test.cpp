@@ -268,6 +268,24 @@ TEST(StoreLineResult, CorrectedChineseTextGetsItsDominantStyle) {
     }
 }
 
+// A pass turned the box read "卩" into "一" after its candidates were found: the record
+// leads with the character the line holds, the other candidates follow as they were.
+TEST(StoreLineResult, ARewrittenChineseReadingLeadsItsCandidates) {
+    const std::string one = u8"一"_gbk, first = u8"卩"_gbk, second = u8"叩"_gbk;
+    RecognisedBlock fixture;
+    fixture.block->language = 2;
+    CharBoxRecord& box = fixture.box(0, first, 0, 18);
+    addCandidate(box.candsLong, first, 640);
+    addCandidate(box.candsLong, second, 610);
+    fixture.text(one, "-", {0, 0});
+    NodePtr node = nodeWithTable(1);
+    ASSERT_EQ(BLK_StoreLineResult(node.get(), fixture.block), 1);
+    const QX_CharRecord& record = node->lines->entries[0].records[0];
+    EXPECT_EQ(codeOf(record), one);
+    EXPECT_EQ(codeOf(record, 1), second);
+    EXPECT_EQ(record.count, 2);
+}
+
 TEST(StoreLineResult, AFullTableTakesNoFurtherLine) {
     RecognisedBlock fixture;
     fixture.text("", "", {});

@@ -104,19 +104,17 @@ ImageRect trimmedRows(const TMastImage& image) {
     return {0, static_cast<int16_t>(top), static_cast<int16_t>(image.width - 1), static_cast<int16_t>(bottom)};
 }
 
-// Deskews the line image and trims it to its ink rows; the node, whose box the cut has
-// made that of the image, moves with the rows. False without memory.
-bool straightenLine(TMastImage*& line, LytBlock& node) {
+// Deskews the line image and trims it to its ink rows. The node keeps the box the cut
+// gave it: a levelled line is re-centred in a raster of another height, so rows taken off
+// the node's box would no longer be the rows trimmed off the image (they cut the foot of
+// the line), and the block cut clips the box to the image anyway. False without memory.
+bool straightenLine(TMastImage*& line) {
     SKW_DeskewLine(line, {0, 0, static_cast<int16_t>(line->width - 1), static_cast<int16_t>(line->height - 1)});
     const ImageRect rows = trimmedRows(*line);
     TMastImage* trimmed = IMG_Crop(line, &rows);
     if (!trimmed) return false;
     IMG_Free(&line);
     line = trimmed;
-    const int top = std::max(node.y - rows.top, 0);
-    const int bottom = std::min(node.y + node.h - 1 - rows.top, line->height - 1);
-    node.y = static_cast<int16_t>(top);
-    node.h = static_cast<uint16_t>(std::max(bottom - top + 1, 0));
     return true;
 }
 
@@ -225,7 +223,7 @@ LineLoop::Next LineLoop::recogniseLine(int i) {
     TMastImage* image = nullptr;
     DeItalic(p.image, &image, &line, p.options, 0, shortWide);
     if (!image) return Next::Leave;
-    if (!straightenLine(image, line)) {
+    if (!straightenLine(image)) {
         IMG_Free(&image);
         return Next::Leave;
     }

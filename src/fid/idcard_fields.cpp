@@ -738,7 +738,8 @@ bool FrontFieldWalk::complete() {
     if (defaults && !nationFound_ && count_ > 0) {
         if (valid(nationLine_) && !carriesAnyField(line(nationLine_))) {
             assign(nationLine_, kFieldFolk, kNations[nationIndex_], STR_Len(kNations[nationIndex_]) / 2);
-        } else if (valid(nationFallback_) && !carriesAnyField(line(nationFallback_))) {
+        } else if (!valid(nationLine_) && valid(nationFallback_) && !carriesAnyField(line(nationFallback_))) {
+            // The short line stands in only when no line named a group at all.
             copyBounded(line(nationFallback_).text, kHan);
             if (!assignDefault(nationFallback_, kFieldFolk, kHan)) return false;
         } else if (!assignDefault(0, kFieldFolk, kHan)) {

@@ -178,6 +178,23 @@ TEST(FrontFields, NationDefaultsToHan) {
     EXPECT_EQ(card.field(0, kFieldFolk), u8"汉"_gbk);
 }
 
+// A short line is the nation's last resort only when no line named a group: here the
+// number line, read with a stray 回 in front, named one and then went to the number, so
+// 汉 goes to the first line and the mark below the number keeps its own text.
+TEST(FrontFields, NationLineTakenByTheNumberLeavesHanToTheFirstLine) {
+    auto lines = frontLines("110101199001050017");
+    lines[1] = {60, 100, 300, 30, u8"性别男"_gbk, labelled(u8"性别"_gbk, u8"男"_gbk)};
+    const std::string number = u8"回"_gbk + "110101199001050017";
+    lines[6] = {60, 420, 700, 36, number, plain(number, 130, 34, 36)};
+    lines.push_back({60, 500, 30, 30, u8"卜"_gbk, plain(u8"卜"_gbk)});
+    Card card(lines);
+    IDC_CorrectFrontFields(card.context());
+    ASSERT_EQ(card.field(6, kFieldIdNumber), "110101199001050017");
+    EXPECT_EQ(card.field(0, kFieldFolk), u8"汉"_gbk);
+    EXPECT_EQ(card.field(7, kFieldFolk), "");
+    EXPECT_EQ(card.text(7), u8"卜"_gbk);
+}
+
 // Lines that give no field (a noise picture's specks read as marks) get no defaults:
 // a nation and a sex alone would be a card read from nothing.
 TEST(FrontFields, NoDefaultsWhereNoLineGaveAField) {

@@ -147,9 +147,31 @@ constexpr string_view kMongolia = "蒙古";
 constexpr size_t kMongoliaReach = 5;         // 蒙古 beginning this close marks Inner Mongolia
 constexpr int kPerfectScore = 100;
 
+// A 县 followed at once by 市, where the text up to that 市 ends a city of the table,
+// is part of that city's own name (辉县市): taken for the county word, it would match
+// the address against the counties and rewrite a right city into a wrong county.
+bool namesCity(const string& text, size_t county) {
+    const size_t city = county + kCharBytes;
+    if (text.compare(city, kCharBytes, "市") != 0) return false;
+    const string_view name = string_view(text).substr(0, city + kCharBytes);
+    const PlaceRows rows = cityRows();
+    for (int r = rows.first; r < rows.end; ++r) {
+        const string_view row = kPlaceRows[r];
+        if (row.size() >= name.size() && row.substr(row.size() - name.size()) == name) return true;
+    }
+    return false;
+}
+
+// The first 县 at a character boundary that is a county word.
+size_t findCountyWord(const string& text) {
+    size_t at = findAtBoundary(text, "县");
+    while (at != npos && namesCity(text, at)) at = findAtBoundary(text, "县", at + kCharBytes);
+    return at;
+}
+
 // The level word that closes the address's place prefix; the first found decides.
 std::optional<PrefixLevel> findPrefixLevel(const string& text, size_t minCountyAt) {
-    const size_t county = findAtBoundary(text, "县");
+    const size_t county = findCountyWord(text);
     if (county != npos && county >= minCountyAt) return PrefixLevel{county + kCharBytes, countyRows()};
     bool districtAllowed = true;
     for (string_view word : kNotDistrictWords)

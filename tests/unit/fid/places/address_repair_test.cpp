@@ -87,6 +87,10 @@ TEST(CorrectAddressPlace, RewritesAMisreadPlaceToTheTableForm) {
         {u8"安徽省毫州市谯城区日号", u8"安徽省亳州市谯城区8号", 1},
         // No level word at a character boundary: nothing to match.
         {u8"延陵西路12号", u8"延陵西路12号", 0},
+        // 辉县市 is a city whose name holds 县: it is not taken for the county 杞县.
+        {u8"河南省辉县市南村镇东风村115号", u8"河南省辉县市南村镇东风村115号", 1},
+        // A county before a street named 市场 stays a county, misread 城 mended.
+        {u8"湖南省汝成县市场路8号", u8"湖南省汝城县市场路8号", 1},
     };
     for (const Case& c : cases) {
         std::array<char, 512> text{};

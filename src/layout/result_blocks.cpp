@@ -373,6 +373,21 @@ bool LYT_RejectLeaf(const LytBlock& block, const TMastImage& page) {
     return horizontalCounts(page, firstByte, lastByte, top, rows).refused();
 }
 
+int LYT_DropRefusedBlocks(LytBlock** array, int count, const TMastImage& page) {
+    if (!array || count <= 0) return 0;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        LytBlock* b = array[i];
+        if (!b) continue;
+        if (live(b) && LYT_RejectLeaf(*b, page)) {
+            clearBlock(*b);
+            continue;
+        }
+        array[kept++] = b;
+    }
+    return kept;
+}
+
 int LYT_JoinLineBlocks(LytBlock** array, int count, const TMastImage* page, int languageCode) {
     if (!array || count <= 0 || !page || !(languageCode == kCodeJapanese || languageCode == kCodeChinese)) return 0;
     long heights = 0;

@@ -24,11 +24,16 @@ bool buildLineTable(PipelineContext& p, LytContext& ctx) {
     p.lines = MEM_New<LytBlock*>(leaves);
     if (!p.lines) return false;
     int collected = 0;
-    LYT_CollectLeaves(p.tree, p.lines, ctx.image, &collected, LYT_GetLeafLimits(ctx.image));
-    p.lineCount = static_cast<uint32_t>(collected);
+    // The shape test waits until the stacked pieces are joined: the row bands cut a
+    // character such as 号 at its blank rows, and its upper 口 alone looks like a frame,
+    // which the test refuses; judged with the rest of the character it is text.
+    LYT_CollectLeaves(p.tree, p.lines, nullptr, &collected, LYT_GetLeafLimits(ctx.image));
     if (collected == 0) return false;
     const int language = languageOf(p);
     LYT_JoinLineBlocks(p.lines, collected, ctx.image, language);
+    if (ctx.image) collected = LYT_DropRefusedBlocks(p.lines, collected, *ctx.image);
+    p.lineCount = static_cast<uint32_t>(collected);
+    if (collected == 0) return false;
     LYT_MarkIsolatedBlocks(p.lines, collected, language);
     return true;
 }

@@ -164,3 +164,29 @@ TEST(LayoutContext, LifeAndVersionTag) {
     EXPECT_EQ(LYT_GetVersionTag(tag, 3), 2);
     EXPECT_STREQ(tag, "LT");
 }
+
+TEST(LayoutStage, ACharacterCutAtItsBlankRowsComesBackWhole) {
+    // A 号 wrapped alone under a card's address: its 口 (a closed frame, which the shape
+    // test takes for a ruled box when it stands alone) and the hook below it stand 4 blank
+    // rows apart, so the row bands cut them apart and the stacked-piece join must put
+    // them back together.
+    for (unsigned code : {kCardFront, kCardTemporary}) {
+        ThreeLines drawn;
+        DrawnPage& page = drawn.page;
+        constexpr int x = 48, top = 320;
+        page.fill(x + 4, top, 32, 4);  // the frame: 40 x 15
+        page.fill(x + 4, top + 11, 32, 4);
+        page.fill(x, top, 4, 15);
+        page.fill(x + 36, top, 4, 15);
+        const int hook = top + 15 + 4;
+        page.fill(x - 6, hook, 52, 4);       // the bar
+        page.fill(x + 4, hook + 4, 5, 6);    // the short stem
+        page.fill(x + 4, hook + 9, 36, 4);   // the middle stroke
+        page.fill(x + 34, hook + 13, 5, 9);  // the hook down
+        page.fill(x + 14, hook + 22, 25, 4);
+        const Box character{x - 6, top, x + 45, hook + 25};
+        const std::vector<Box> found = page.layout(code);
+        ASSERT_EQ(found.size(), 4u) << "code " << code;
+        EXPECT_EQ(holder(found, character, 0), 3) << "code " << code << ": " << describe(found[3]);
+    }
+}

@@ -5,6 +5,7 @@
 // start of at most 510) stays far inside the 16-bit lanes the vector form sums it in.
 #include "ocr/distance_kernels.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -25,6 +26,10 @@ constexpr int kStoredFrom = 2;
 constexpr int kRunFirst = 7;
 constexpr int kRunLast = 64;
 constexpr int kRunMark = 32;
+// The nibble classifier's run: its features, and the last one limited by itself.
+constexpr int kNibbleFirst = 7;
+constexpr int kNibbleLast = 106;
+constexpr int kNibbleSinglesEnd = 20;
 
 // Nibble i of the pairs from t[first] on, the high half first.
 int nibbleAt(const uint8_t* t, int first, int i) {
@@ -40,6 +45,34 @@ int bitDistance(const uint8_t* bitCounts, const uint8_t* a, const uint8_t* b, in
     int h = 0;
     for (int i = 0; i < n; ++i) h += bitCounts[a[i] ^ b[i]];
     return h;
+}
+
+void bitDistances(const uint8_t* bitCounts, const uint8_t* records, int stride, int count, const uint8_t* b, int n,
+                  int* distances) {
+    for (int i = 0; i < count; ++i) distances[i] = bitDistance(bitCounts, records + static_cast<long>(i) * stride, b, n);
+}
+
+NibbleRun nibbleRun(const uint8_t* f, const uint8_t* t, int d0, const uint16_t* limits) {
+    using Verdict = NibbleRun::Verdict;
+    auto term = [&](int k) { return std::abs((f[k] & 0x0F) - nibbleAt(t, 0, k - kFirstStored)); };
+    int d = d0 + term(kNibbleFirst);
+    if (d > limits[kNibbleFirst]) return {Verdict::FailAtSeven, d};
+    for (int k = kNibbleFirst + 1; k <= kNibbleSinglesEnd; ++k) {
+        d += term(k);
+        if (d > limits[k]) return {Verdict::Reject, d};
+    }
+    for (int k = kNibbleSinglesEnd + 1; k < kNibbleLast; k += 2) {
+        d += term(k) + term(k + 1);
+        if (d > limits[k + 1]) return {Verdict::Reject, d};
+    }
+    return {Verdict::Pass, d};
+}
+
+LowestScore lowestScore(const uint16_t* scores, int count) {
+    LowestScore lowest;
+    for (int i = 0; i < count; ++i)
+        if (scores[i] < lowest.score) lowest = {scores[i], i};
+    return lowest;
 }
 
 SignedSums signedNibbleSums(const uint8_t* f, int k, const uint8_t* t, int first, int count) {
@@ -112,6 +145,11 @@ int bitDistance(const uint8_t* bitCounts, const uint8_t* a, const uint8_t* b, in
     return h;
 }
 
+void bitDistances(const uint8_t* bitCounts, const uint8_t* records, int stride, int count, const uint8_t* b, int n,
+                  int* distances) {
+    for (int i = 0; i < count; ++i) distances[i] = bitDistance(bitCounts, records + static_cast<long>(i) * stride, b, n);
+}
+
 SignedSums signedNibbleSums(const uint8_t* f, int k, const uint8_t* t, int first, int count) {
     __m128i neg = _mm_setzero_si128();
     __m128i pos = _mm_setzero_si128();
@@ -134,6 +172,77 @@ SignedSums signedNibbleSums(const uint8_t* f, int k, const uint8_t* t, int first
         else sums.pos += characterValue - templateValue;
     }
     return sums;
+}
+
+// The nibble run in blocks of eight features, like the graded run: each block's running
+// totals in 16-bit lanes (at most 30 + 100 * 15), held at once against the limits of the
+// places that have one (every feature up to 20, then the second of each pair). Totals
+// only grow, so the first place over its limit decides as in the plain form: feature 7
+// over its limit fails there, any other rejects. The features after the last whole
+// block go one by one.
+NibbleRun nibbleRun(const uint8_t* f, const uint8_t* t, int d0, const uint16_t* limits) {
+    using Verdict = NibbleRun::Verdict;
+    constexpr int kBlock = 8;
+    constexpr int kBlocks = (kNibbleLast - kNibbleFirst + 1) / kBlock;
+    const __m128i zero = _mm_setzero_si128(), nibble = _mm_set1_epi8(0x0F);
+    // Lanes of a block past feature 20 with a limit: features 22, 24, ... sit in the odd
+    // lanes of every block from the third on (block 1 holds 15 to 22: all up to 20 and 22).
+    const __m128i everyLane = _mm_set1_epi16(-1);
+    const __m128i block1Lanes = _mm_setr_epi16(-1, -1, -1, -1, -1, -1, 0, -1);
+    const __m128i pairLanes = _mm_setr_epi16(0, -1, 0, -1, 0, -1, 0, -1);
+    __m128i carried = _mm_set1_epi16(static_cast<int16_t>(d0));
+    for (int block = 0; block < kBlocks; ++block) {
+        const int k = kNibbleFirst + kBlock * block;
+        // Feature k (odd) is the high half of byte (k - 5) / 2.
+        const __m128i templateValues = nibblesInOrder(load4(t + (k - kFirstStored) / 2));
+        const __m128i characterValues = _mm_and_si128(load8(f + k), nibble);
+        const __m128i terms = _mm_unpacklo_epi8(absoluteDifference(templateValues, characterValues), zero);
+        __m128i totals = _mm_add_epi16(terms, _mm_slli_si128(terms, 2));
+        totals = _mm_add_epi16(totals, _mm_slli_si128(totals, 4));
+        totals = _mm_add_epi16(totals, _mm_slli_si128(totals, 8));
+        totals = _mm_add_epi16(totals, carried);
+        // Unsigned total above unsigned limit: the saturated difference is not 0.
+        const __m128i bounds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(limits + k));
+        const __m128i over = _mm_cmpeq_epi16(_mm_subs_epu16(totals, bounds), zero);
+        const __m128i lanes = block == 0 ? everyLane : block == 1 ? block1Lanes : pairLanes;
+        const int overMask = _mm_movemask_epi8(_mm_andnot_si128(over, lanes));
+        if (overMask) return {(block == 0 && (overMask & 1)) ? Verdict::FailAtSeven : Verdict::Reject, 0};
+        carried = _mm_shuffle_epi32(_mm_shufflehi_epi16(totals, 0xFF), 0xFF);
+    }
+    int d = _mm_extract_epi16(carried, 0);
+    static_assert((kNibbleFirst + kBlock * kBlocks) % 2 == 1, "the features after the blocks start a pair");
+    for (int k = kNibbleFirst + kBlock * kBlocks; k < kNibbleLast; k += 2) {
+        d += std::abs((f[k] & 0x0F) - nibbleAt(t, 0, k - kFirstStored)) +
+             std::abs((f[k + 1] & 0x0F) - nibbleAt(t, 0, k + 1 - kFirstStored));
+        if (d > limits[k + 1]) return {Verdict::Reject, d};
+    }
+    return {Verdict::Pass, d};
+}
+
+// Eight scores at a time: the smallest first, then the first place that holds it. The
+// scores are unsigned and SSE2 compares signed 16-bit lanes, so each is moved down by
+// 2^15 (the top bit flipped), which keeps their order.
+LowestScore lowestScore(const uint16_t* scores, int count) {
+    constexpr int kLanes = 8;
+    const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    auto load = [&](int i) { return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scores + i)), flip); };
+    const int whole = count / kLanes * kLanes;
+    if (whole == 0) return plain::lowestScore(scores, count);
+    __m128i least = load(0);
+    for (int i = kLanes; i < whole; i += kLanes) least = _mm_min_epi16(least, load(i));
+    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    least = _mm_min_epi16(least, _mm_shufflelo_epi16(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    int value = (_mm_cvtsi128_si32(least) & 0xFFFF) ^ 0x8000;
+    for (int i = whole; i < count; ++i) value = std::min<int>(value, scores[i]);
+    const __m128i wanted = _mm_xor_si128(_mm_set1_epi16(static_cast<int16_t>(value)), flip);
+    for (int i = 0; i < whole; i += kLanes) {
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(load(i), wanted));
+        if (mask) return {value, i + __builtin_ctz(static_cast<unsigned>(mask)) / 2};
+    }
+    for (int i = whole; i < count; ++i)
+        if (scores[i] == value) return {value, i};
+    return {value, 0};
 }
 
 // The result put together in registers: built field by field, it is stored to the stack
@@ -206,6 +315,31 @@ __attribute__((target("popcnt"))) int bitDistance(const uint8_t* bitCounts, cons
     return h;
 }
 
+// The character's words are loaded once for all the records.
+__attribute__((target("popcnt"))) void bitDistances(const uint8_t* bitCounts, const uint8_t* records, int stride, int count,
+                                                    const uint8_t* b, int n, int* distances) {
+    constexpr int kWords = 4;
+    const int words = n / 8;
+    if (words > kWords) {
+        for (int i = 0; i < count; ++i) distances[i] = bitDistance(bitCounts, records + static_cast<long>(i) * stride, b, n);
+        return;
+    }
+    uint64_t character[kWords] = {};
+    std::memcpy(character, b, static_cast<size_t>(words) * 8);
+    const int tail = words * 8;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* a = records + static_cast<long>(i) * stride;
+        int h = 0;
+        for (int w = 0; w < words; ++w) {
+            uint64_t word;
+            std::memcpy(&word, a + 8 * w, sizeof word);
+            h += bitsOf(word ^ character[w]);
+        }
+        for (int j = tail; j < n; ++j) h += bitCounts[a[j] ^ b[j]];
+        distances[i] = h;
+    }
+}
+
 bool supported() { return __builtin_cpu_supports("popcnt"); }
 
 }  // namespace popcnt
@@ -213,10 +347,14 @@ bool supported() { return __builtin_cpu_supports("popcnt"); }
 }  // namespace simd
 #endif
 
-constexpr DistanceKernels kPlain{plain::bitDistance, plain::signedNibbleSums, plain::gradedRun};
+constexpr DistanceKernels kPlain{plain::bitDistance, plain::signedNibbleSums, plain::gradedRun, plain::bitDistances,
+                                  plain::lowestScore, plain::nibbleRun};
 #ifdef QX_VECTOR_KERNELS
-constexpr DistanceKernels kVector{simd::bitDistance, simd::signedNibbleSums, simd::gradedRun};
-constexpr DistanceKernels kVectorPopcnt{simd::popcnt::bitDistance, simd::signedNibbleSums, simd::gradedRun};
+constexpr DistanceKernels kVector{simd::bitDistance, simd::signedNibbleSums, simd::gradedRun, simd::bitDistances,
+                                   simd::lowestScore, simd::nibbleRun};
+constexpr DistanceKernels kVectorPopcnt{simd::popcnt::bitDistance, simd::signedNibbleSums, simd::gradedRun,
+                                         simd::popcnt::bitDistances, simd::lowestScore,
+                                         simd::nibbleRun};
 
 // The vector form this processor runs best.
 const DistanceKernels& bestVector() {

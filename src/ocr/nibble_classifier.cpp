@@ -18,8 +18,6 @@ namespace qx {
 namespace {
 
 constexpr int kNoBest = 30000;
-constexpr int kLastFeature = 106;
-constexpr int kSingleFeaturesEnd = 20;  // features 8..20 are limited one by one, then in pairs
 // Bit features of two-byte templates (kinds below 4): character bytes 126.. against
 // template bytes 53..; two halves of eight bytes with their own limits.
 constexpr int kCharacterBits = 126;
@@ -64,18 +62,14 @@ private:
     int dist(int k, const uint8_t* record) const { return work_.distance[f_[k] & 0x0F][t(record, k)]; }
     int headTerm(const uint8_t* record) const { return dist(5, record) + dist(6, record); }
 
+    // Features 7 to 106 against their limits: up to feature 20 one by one, then in
+    // pairs (the distance kernels hold the loop; the work record's distance table is
+    // |a - b|, which they take directly). The distance counts only for a pass.
     Running running(const uint8_t* record, int d0) const {
-        int d = d0 + dist(7, record);
-        if (d > thr_[7]) return {Verdict::FailAtSeven, d};
-        for (int k = 8; k <= kSingleFeaturesEnd; ++k) {
-            d += dist(k, record);
-            if (d > thr_[k]) return {Verdict::Reject, d};
-        }
-        for (int k = kSingleFeaturesEnd + 1; k < kLastFeature; k += 2) {
-            d += dist(k, record) + dist(k + 1, record);
-            if (d > thr_[k + 1]) return {Verdict::Reject, d};
-        }
-        return {Verdict::Pass, d};
+        const NibbleRun run = distanceKernels().nibbleRun(f_, record + firstByte_, d0, thr_.data());
+        if (run.verdict == NibbleRun::Verdict::FailAtSeven) return {Verdict::FailAtSeven, run.d};
+        if (run.verdict == NibbleRun::Verdict::Reject) return {Verdict::Reject, run.d};
+        return {Verdict::Pass, run.d};
     }
 
     // The total of a template that passed every limit, or -1 when its bit features reject it.

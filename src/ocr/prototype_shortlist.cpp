@@ -3,6 +3,8 @@
 // features), and the codes of the closest ones are kept for the kernel.
 #include "ocr/prototype_shortlist.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "engine/options.h"
@@ -19,6 +21,8 @@ using namespace format;
 constexpr uint8_t kSecondLevelLead = 0xD8;
 constexpr int kTableCapacity = 200;
 constexpr int kLowestStart = 10000;
+// Prototypes whose quick-reject distances are worked out in one kernel call.
+constexpr uint32_t kDistanceBatch = 256;
 
 // The bytes compared, the distance limit and the shortlist capacity of one stage.
 struct StageParameters {
@@ -113,13 +117,14 @@ int CC_InsertShortlist(Shortlist& shortlist, int score, const uint8_t* code, int
         ++count;
         return 0;
     }
+    // The first of the lowest entries, when it lies below the starting mark.
     int lowest = kLowestStart;
     int lowestAt = 0;
-    for (int i = 0; i < capacity; ++i)
-        if (shortlist.scores[i] < lowest) {
-            lowest = shortlist.scores[i];
-            lowestAt = i;
-        }
+    const LowestScore least = distanceKernels().lowestScore(shortlist.scores.data(), capacity);
+    if (least.score < lowest) {
+        lowest = least.score;
+        lowestAt = least.index;
+    }
     if (score <= lowest) return lowest;
     shortlist.codes[lowestAt] = {static_cast<char>(code[0]), static_cast<char>(code[1]), 0};
     shortlist.scores[lowestAt] = static_cast<uint16_t>(score);
@@ -138,14 +143,22 @@ int CC_ShortlistByTable(Recognizer& recognizer, const SubRecord& sub, Shortlist&
     const int allLimit = fieldKinds ? 86 : 121;
     int count = 0;
     int lastMin = 0;
-    for (uint32_t i = 0; i < sub.prototypeCount; ++i) {
-        const uint8_t* prototype = sub.prototypeAt(i);
-        int d = bitDistance(bitCounts, prototype + 2, characterBits, firstBytes);
-        if (d >= firstLimit) continue;
-        d += bitDistance(bitCounts, prototype + 2 + firstBytes, characterBits + firstBytes, allBytes - firstBytes);
-        if (d >= allLimit) continue;
-        const int score = 2000 - d - (prototype[0] >= kSecondLevelLead ? 2 : 0);
-        if (score > lastMin) lastMin = CC_InsertShortlist(shortlist, score, prototype, count, kTableCapacity);
+    // The quick reject's distances a batch of prototypes at a time; the few that pass it
+    // go on one by one in their order.
+    std::array<int, kDistanceBatch> firstDistances;
+    for (uint32_t begin = 0; begin < sub.prototypeCount; begin += kDistanceBatch) {
+        const int batch = static_cast<int>(std::min<uint32_t>(kDistanceBatch, sub.prototypeCount - begin));
+        distanceKernels().bitDistances(bitCounts, sub.prototypeAt(begin) + 2, sub.prototypeLength, batch, characterBits,
+                                       firstBytes, firstDistances.data());
+        for (int j = 0; j < batch; ++j) {
+            int d = firstDistances[j];
+            if (d >= firstLimit) continue;
+            const uint8_t* prototype = sub.prototypeAt(begin + static_cast<uint32_t>(j));
+            d += bitDistance(bitCounts, prototype + 2 + firstBytes, characterBits + firstBytes, allBytes - firstBytes);
+            if (d >= allLimit) continue;
+            const int score = 2000 - d - (prototype[0] >= kSecondLevelLead ? 2 : 0);
+            if (score > lastMin) lastMin = CC_InsertShortlist(shortlist, score, prototype, count, kTableCapacity);
+        }
     }
     return count;
 }

@@ -3,6 +3,7 @@
 // running total), and whole cards read with each form giving the same fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -179,6 +180,125 @@ TEST(DistanceKernels, VectorFormMatchesPlainFormOnRandomInputs) {
                           vector().gradedRun(in.f.data(), in.t.data(), start, probe.data()),
                           where + " feature " + std::to_string(moved) + " bound " + std::to_string(bound));
         }
+    }
+}
+
+TEST(DistanceKernels, BitDistancesOfRecordsInARowCountEachRecord) {
+    // Record i holds i bytes of 0xFF and then zeros: against zeros it differs in 8 bits
+    // for each of its first i bytes that the distance covers.
+    const auto table = bitCountTable();
+    constexpr int kStride = 44, kRecords = 41;
+    std::vector<uint8_t> records(kStride * kRecords, 0);
+    for (int i = 0; i < kRecords; ++i)
+        for (int j = 0; j < i; ++j) records[i * kStride + j] = 0xFF;
+    const std::array<uint8_t, kStride> zeros{};
+    for (const int n : {0, 7, 14, 18, 25, 36, 40}) {
+        for (const DistanceKernels* kernels : {&plain(), &vector()}) {
+            std::vector<int> distances(kRecords, -1);
+            kernels->bitDistances(table.data(), records.data(), kStride, kRecords, zeros.data(), n, distances.data());
+            for (int i = 0; i < kRecords; ++i) EXPECT_EQ(distances[i], 8 * std::min(i, n)) << "record " << i << " n " << n;
+        }
+    }
+}
+
+TEST(DistanceKernels, LowestScoreIsTheFirstPlaceOfTheSmallest) {
+    struct Case {
+        int count, lowestAt, repeatAt, background, lowest;
+    };
+    // Repeats of the lowest later on, counts inside and past a block of eight, and
+    // scores above 2^15, which a signed comparison would take for negative ones.
+    constexpr Case kCases[] = {{1, 0, -1, 900, 900},       {7, 6, -1, 900, 12},     {8, 3, 5, 900, 12},
+                               {9, 8, -1, 900, 12},        {200, 117, 190, 1999, 0}, {200, 199, -1, 40000, 39999},
+                               {1000, 8, 9, 65535, 32768}, {17, 16, -1, 100, 99}};
+    for (const Case& c : kCases) {
+        std::vector<uint16_t> scores(static_cast<size_t>(c.count), static_cast<uint16_t>(c.background));
+        scores[c.lowestAt] = static_cast<uint16_t>(c.lowest);
+        if (c.repeatAt >= 0) scores[c.repeatAt] = static_cast<uint16_t>(c.lowest);
+        for (const DistanceKernels* kernels : {&plain(), &vector()}) {
+            const LowestScore found = kernels->lowestScore(scores.data(), c.count);
+            EXPECT_EQ(found.score, c.lowest) << "count " << c.count;
+            EXPECT_EQ(found.index, c.lowestAt) << "count " << c.count;
+        }
+    }
+    for (const DistanceKernels* kernels : {&plain(), &vector()})
+        EXPECT_EQ(kernels->lowestScore(nullptr, 0).score, LowestScore::kNoScore);
+}
+
+TEST(DistanceKernels, NibbleRunChecksSinglesThenPairs) {
+    // Character values 3 (with high bits the run must ignore) against template nibbles
+    // of 1: each feature adds 2, so the total after feature k is 5 + 2 * (k - 6).
+    Inputs in;
+    for (int k = 0; k < 110; ++k) in.f[k] = k % 2 ? 0xF3 : 0x03;
+    for (int k = 5; k <= 106; ++k) storeFeature(in.t, k, 1);
+    auto total = [](int k) { return 5 + 2 * (k - 6); };
+    using Verdict = NibbleRun::Verdict;
+    struct Case {
+        int feature, limit;
+        Verdict verdict;
+    };
+    constexpr Case kCases[] = {
+        {7, 6, Verdict::FailAtSeven}, {7, 7, Verdict::Pass},  {8, 8, Verdict::Reject},   {20, 32, Verdict::Reject},
+        {20, 33, Verdict::Pass},      {21, 0, Verdict::Pass},  {22, 36, Verdict::Reject}, {22, 37, Verdict::Pass},
+        {101, 0, Verdict::Pass},      {102, 196, Verdict::Reject}, {105, 0, Verdict::Pass}, {106, 204, Verdict::Reject},
+        {106, 205, Verdict::Pass},    {50, 40000, Verdict::Pass},
+    };
+    for (const Case& c : kCases) {
+        std::array<uint16_t, 128> limits;
+        limits.fill(1000);
+        limits[c.feature] = static_cast<uint16_t>(c.limit);
+        for (const DistanceKernels* kernels : {&plain(), &vector()}) {
+            // The run reads the template from the byte of feature 5 on.
+            const NibbleRun run = kernels->nibbleRun(in.f.data(), in.t.data() + 2, 5, limits.data());
+            EXPECT_EQ(run.verdict, c.verdict) << "feature " << c.feature << " limit " << c.limit;
+            if (run.verdict == Verdict::Pass) EXPECT_EQ(run.d, total(106));
+        }
+    }
+}
+
+TEST(DistanceKernels, VectorShortlistKernelsMatchPlainOnRandomInputs) {
+    if (!vectorKernelsBuilt()) GTEST_SKIP() << "this build has the plain kernels only";
+    const auto table = bitCountTable();
+    std::mt19937 random(20261229);
+    std::uniform_int_distribution<int> byte(0, 255), small(0, 3000), head(0, 30);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const std::string where = "trial " + std::to_string(trial);
+        const Inputs in = randomInputs(random, trial % 2 == 0);
+        // The nibble run: limits on its own running totals, one moved to just below its
+        // total or to exactly it.
+        const int d0 = head(random);
+        std::array<uint16_t, 128> limits{};
+        int d = d0;
+        for (int k = 7; k <= 106; ++k) {
+            const int offset = k - 5;
+            const uint8_t pair = in.t[offset / 2];
+            d += std::abs((in.f[k] & 0x0F) - (offset % 2 == 0 ? pair >> 4 : pair & 0x0F));
+            limits[k] = static_cast<uint16_t>(d);
+        }
+        const int moved = 7 + trial % 100;
+        for (const int bound : {limits[moved] - 1, static_cast<int>(limits[moved]), 65535}) {
+            std::array<uint16_t, 128> probe = limits;
+            probe[moved] = static_cast<uint16_t>(std::max(bound, 0));
+            const NibbleRun a = plain().nibbleRun(in.f.data(), in.t.data(), d0, probe.data());
+            const NibbleRun b = vector().nibbleRun(in.f.data(), in.t.data(), d0, probe.data());
+            ASSERT_EQ(a.verdict, b.verdict) << where << " feature " << moved;
+            if (a.verdict == NibbleRun::Verdict::Pass) ASSERT_EQ(a.d, b.d) << where;
+        }
+        // The bit distances of prototypes laid out in a row, and the lowest of scores.
+        std::vector<uint8_t> records(40 * 30);
+        for (uint8_t& v : records) v = static_cast<uint8_t>(byte(random));
+        for (const int n : {14, 18, 25, 36}) {
+            std::vector<int> a(30), b(30);
+            plain().bitDistances(table.data(), records.data(), 40, 30, in.f.data(), n, a.data());
+            vector().bitDistances(table.data(), records.data(), 40, 30, in.f.data(), n, b.data());
+            ASSERT_EQ(a, b) << where << " n " << n;
+        }
+        std::vector<uint16_t> scores(200);
+        for (uint16_t& v : scores) v = static_cast<uint16_t>(trial % 3 == 0 ? 32768 + small(random) : small(random));
+        const int count = 1 + trial % 200;
+        const LowestScore a = plain().lowestScore(scores.data(), count);
+        const LowestScore b = vector().lowestScore(scores.data(), count);
+        ASSERT_EQ(a.score, b.score) << where;
+        ASSERT_EQ(a.index, b.index) << where;
     }
 }
 

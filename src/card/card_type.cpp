@@ -16,18 +16,15 @@
 #include "card/card_raster.h"
 #include "card/card_kind.h"
 #include "card/card_line_facts.h"
+#include "card/ink_copy.h"
 #include "card/row_runs.h"
 #include "g2b/component_tests.h"
 #include "base/clocks.h"
 #include "engine/engine_records.h"
 #include "engine/transform_record.h"
-#include "g2b/quick_threshold.h"
 #include "g2b/work_array.h"
-#include "image/image_crop.h"
 #include "image/image_record.h"
 #include "image/image_rotate.h"
-#include "image/image_scale.h"
-#include "image/kind_convert.h"
 
 namespace qx {
 namespace {
@@ -36,13 +33,6 @@ namespace {
 constexpr uint8_t kLive = kComponentLive;
 constexpr uint8_t kErased = kComponentErased;
 constexpr uint8_t kErasedFromLine = 2;  // dropped while the components were given to lines
-
-// The copy is analysed with its longer side near 1440 pixels unless it lies in 900..1800.
-constexpr int kScaleBase = 144000;
-constexpr int kSmallestUnscaled = 900;
-constexpr int kLargestUnscaled = 1800;
-constexpr int kQuickPercentile = 98;
-constexpr unsigned char kBackground = 255;
 
 constexpr int kColumnAxis = 1;
 constexpr int kRowAxis = 0;
@@ -57,29 +47,6 @@ constexpr int kQuarterTurn = 90;
 constexpr int kHalfTurn = 180;
 constexpr int kThreeQuarterTurn = 270;
 constexpr int kFullTurn = 360;
-
-// ---- the working copy ----------------------------------------------------------------
-
-// The caller's image as a raster of 1 (ink) and 0, gray first and near 1440 pixels on
-// its longer side; null when a step fails.
-ImagePtr inkCopyOf(const TMastImage& image) {
-    ImagePtr copy(IMG_Crop(&image, nullptr));
-    if (!copy || !copy->rows) return nullptr;
-    if (IMG_IsColor(copy.get()) && !IMG_ColorToGray(copy.get())) return nullptr;
-    if (IMG_IsPacked(copy.get()) && !IMG_UnpackBinary(copy.get())) return nullptr;
-    const int longer = std::max(copy->width, copy->height);
-    if (longer < 1) return nullptr;
-    if ((longer < kSmallestUnscaled || longer > kLargestUnscaled) &&
-        !IMG_ScalePercent(copy.get(), kScaleBase / longer))
-        return nullptr;
-    if (IMG_IsByteBinary(copy.get())) return copy;
-    if (G2B_BinarizeQuick(copy.get(), kQuickPercentile, 0) != 1) return nullptr;
-    for (int y = 0; y < copy->height; ++y) {
-        unsigned char* row = copy->rows[y];
-        for (int x = 0; x < copy->width; ++x) row[x] = row[x] != kBackground ? 1 : 0;
-    }
-    return copy;
-}
 
 // ---- small records -------------------------------------------------------------------
 

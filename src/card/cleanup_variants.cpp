@@ -4,11 +4,8 @@
 #include <algorithm>
 
 #include "card/card_raster.h"
-#include "g2b/quick_threshold.h"
-#include "image/image_crop.h"
+#include "card/ink_copy.h"
 #include "image/image_record.h"
-#include "image/image_scale.h"
-#include "image/kind_convert.h"
 
 namespace qx {
 
@@ -81,29 +78,7 @@ void trimLongRuns(const InkRaster& raster, const ComponentEntry& e, bool horizon
 
 // ---- text-shaped components ----
 
-constexpr int kScaleBase = 144000;
-constexpr int kSmallestUnscaled = 900;
-constexpr int kLargestUnscaled = 1800;
-constexpr int kQuickPercentile = 98;
-constexpr unsigned char kBackground = 255;
 constexpr int kEnoughCharacters = 8;
-
-// A working copy with 1 for ink, its longer side brought near 1440 pixels.
-ImagePtr inkCopy(const TMastImage& image) {
-    ImagePtr copy(IMG_Crop(&image, nullptr));
-    if (!copy || !copy->rows) return nullptr;
-    if (IMG_IsColor(copy.get()) && !IMG_ColorToGray(copy.get())) return nullptr;
-    if (IMG_IsPacked(copy.get()) && !IMG_UnpackBinary(copy.get())) return nullptr;
-    const int longer = std::max(copy->width, copy->height);
-    if (longer < 1) return nullptr;
-    if ((longer < kSmallestUnscaled || longer > kLargestUnscaled) && !IMG_ScalePercent(copy.get(), kScaleBase / longer))
-        return nullptr;
-    if (IMG_IsByteBinary(copy.get())) return copy;
-    if (G2B_BinarizeQuick(copy.get(), kQuickPercentile, 0) != 1) return nullptr;
-    for (int y = 0; y < copy->height; ++y)
-        for (int x = 0; x < copy->width; ++x) copy->rows[y][x] = copy->rows[y][x] != kBackground ? 1 : 0;
-    return copy;
-}
 
 // Titles, the portrait and specks fall outside these bounds; solid blobs must be tall or
 // nearly square.
@@ -139,7 +114,7 @@ int IMG_RemoveRulesVariant(TMastImage* image) {
 
 int IDC_CountLinesVariant(const TMastImage* image) {
     if (!image || !image->rows) return 0;
-    ImagePtr copy = inkCopy(*image);
+    ImagePtr copy = inkCopyOf(*image);
     if (!copy) return 0;
     ComponentsPtr list = componentsOf(InkRaster::of(*copy));
     if (!list) return 0;

@@ -29,6 +29,31 @@ bool isWorkable(const TMastImage* image) { return image && image->rows && IMG_Is
 
 void erase(ComponentEntry& e, const InkRaster& raster) { SEG_EraseComponent(&e, raster.rows); }
 
+// Every filter starts alike: a byte-binary image, its raster and its components, found
+// afresh. Runs the filter on them; 0 where the image is unfit or holds no component.
+template <class Filter>
+int filterComponents(TMastImage* image, Filter&& filter) {
+    if (!isWorkable(image)) return 0;
+    const InkRaster raster = InkRaster::of(*image);
+    const ComponentsPtr list = componentsOf(raster);
+    if (!list) return 0;
+    filter(raster, *list);
+    return 1;
+}
+
+// The card's character size the size rules measure by: M, the larger side of the
+// typical character, and T, its width made at least three quarters of M.
+struct CardCharacter {
+    int M;
+    int T;
+};
+
+CardCharacter cardCharacterOf(const TMastImage& image, const ComponentList& list) {
+    CharSize size{};
+    IDC_EstimateCharSize(&image, &list, &size);
+    return {size.larger(), size.typicalWidth()};
+}
+
 // ---- specks and blobs ----------------------------------------------------------------
 
 // A small mark with nothing close above and below it: a dot of a dotted rule, or a speck.
@@ -153,90 +178,72 @@ bool isStrayMark(const ComponentEntry& e, TypicalSize s, const InkRaster& raster
 }  // namespace
 
 int IMG_RemoveSpecksAndBlobs(TMastImage* image) {
-    if (!isWorkable(image)) return 0;
-    const InkRaster raster = InkRaster::of(*image);
-    const ComponentsPtr list = componentsOf(raster);
-    if (!list) return 0;
-    const long blobArea = static_cast<long>(raster.width) * raster.height / 15;
-    for (ComponentEntry& e : list->entries) {
-        if (isErased(e)) continue;
-        if (isLoneSpeck(e, raster) && formsRowOfDots(*list, e)) {
-            erase(e, raster);
-            continue;
+    return filterComponents(image, [](const InkRaster& raster, ComponentList& list) {
+        const long blobArea = static_cast<long>(raster.width) * raster.height / 15;
+        for (ComponentEntry& e : list.entries) {
+            if (isErased(e)) continue;
+            if (isLoneSpeck(e, raster) && formsRowOfDots(list, e)) {
+                erase(e, raster);
+                continue;
+            }
+            if (static_cast<long>(e.width) * e.height > blobArea) erase(e, raster);
         }
-        if (static_cast<long>(e.width) * e.height > blobArea) erase(e, raster);
-    }
-    return 1;
+    });
 }
 
 int IDC_RemoveByCharSize(TMastImage* image) {
-    if (!isWorkable(image)) return 0;
-    const InkRaster raster = InkRaster::of(*image);
-    const ComponentsPtr list = componentsOf(raster);
-    if (!list) return 0;
-    CharSize size{};
-    IDC_EstimateCharSize(image, list.get(), &size);
-    const int M = size.larger();
-    const int T = size.typicalWidth();
-    const bool bigCharacters = M >= 40 || T >= 40;
-    const long largeArea = (static_cast<long>(raster.width) * raster.height) >> 7;
-    for (ComponentEntry& e : list->entries) {
-        if (isErased(e)) continue;
-        const int h = e.height, w = e.width;
-        const bool tall = (h > 2 * M && (w < T || w > 1.9 * T)) || h > 2.1 * M;
-        const bool flat = !tall && w > 3 * T / 2 && h < M / 2;
-        if (tall || flat) {
-            // A line of characters run together keeps about a character's width.
-            if (!(T / 2 < w && w < 3 * T / 2)) erase(e, raster);
-            continue;
+    return filterComponents(image, [image](const InkRaster& raster, ComponentList& list) {
+        const auto [M, T] = cardCharacterOf(*image, list);
+        const bool bigCharacters = M >= 40 || T >= 40;
+        const long largeArea = (static_cast<long>(raster.width) * raster.height) >> 7;
+        for (ComponentEntry& e : list.entries) {
+            if (isErased(e)) continue;
+            const int h = e.height, w = e.width;
+            const bool tall = (h > 2 * M && (w < T || w > 1.9 * T)) || h > 2.1 * M;
+            const bool flat = !tall && w > 3 * T / 2 && h < M / 2;
+            if (tall || flat) {
+                // A line of characters run together keeps about a character's width.
+                if (!(T / 2 < w && w < 3 * T / 2)) erase(e, raster);
+                continue;
+            }
+            if (isSmallSpeck(e, bigCharacters) || static_cast<long>(w) * h > largeArea) erase(e, raster);
         }
-        if (isSmallSpeck(e, bigCharacters) || static_cast<long>(w) * h > largeArea) erase(e, raster);
-    }
-    return 1;
+    });
 }
 
 int IDC_RemoveCornerBlobs(TMastImage* image) {
-    if (!isWorkable(image)) return 0;
-    const InkRaster raster = InkRaster::of(*image);
-    const ComponentsPtr list = componentsOf(raster);
-    if (!list) return 0;
-    CharSize size{};
-    IDC_EstimateCharSize(image, list.get(), &size);
-    const int M = size.larger();
-    const int T = size.typicalWidth();
-    const double halfW = raster.width / 2.0, halfH = raster.height / 2.0;
-    for (ComponentEntry& e : list->entries) {
-        if (isErased(e)) continue;
-        const bool largeInLowerRight = e.width > T && e.height > M && e.x0 > halfW && e.y0 > halfH;
-        if (!largeInLowerRight) continue;
-        const bool alone = raster.isBlank(e.x0 - T, e.y0, e.x0 - 1, e.y1) &&
-                           raster.isBlank(e.x0, e.y0 - 5 * M, e.x1, e.y0 - 1) &&
-                           raster.isBlank(e.x1 + 1, e.y0, e.x1 + 5 * T, e.y1) &&
-                           raster.isBlank(e.x0, e.y1 + 1, e.x1, e.y1 + 4 * M);
-        if (alone) erase(e, raster);
-    }
-    return 1;
+    return filterComponents(image, [image](const InkRaster& raster, ComponentList& list) {
+        const auto [M, T] = cardCharacterOf(*image, list);
+        const double halfW = raster.width / 2.0, halfH = raster.height / 2.0;
+        for (ComponentEntry& e : list.entries) {
+            if (isErased(e)) continue;
+            const bool largeInLowerRight = e.width > T && e.height > M && e.x0 > halfW && e.y0 > halfH;
+            if (!largeInLowerRight) continue;
+            const bool alone = raster.isBlank(e.x0 - T, e.y0, e.x0 - 1, e.y1) &&
+                               raster.isBlank(e.x0, e.y0 - 5 * M, e.x1, e.y0 - 1) &&
+                               raster.isBlank(e.x1 + 1, e.y0, e.x1 + 5 * T, e.y1) &&
+                               raster.isBlank(e.x0, e.y1 + 1, e.x1, e.y1 + 4 * M);
+            if (alone) erase(e, raster);
+        }
+    });
 }
 
 int IMG_CleanByTextArea(TMastImage* image) {
-    if (!isWorkable(image)) return 0;
-    const InkRaster raster = InkRaster::of(*image);
-    const ComponentsPtr list = componentsOf(raster);
-    if (!list) return 0;
-    const std::optional<TypicalSize> size = typicalCharacter(*list, raster.width, raster.height);
-    if (!size) return 1;
-    const TypicalSize s = *size;
-    const TextArea area = textAreaOf(*list, s, raster.width, raster.height);
-    for (ComponentEntry& e : list->entries) {
-        if (isErased(e)) continue;
-        const bool drop = liesOutside(e, area) ? !hasTypicalWidthOrHeight(e, s) : isUntypicalInside(e, s);
-        // A block one and a half lines high and three characters wide is never text.
-        const bool block = 2 * e.height > 3 * s.Hm && e.width > 3 * s.Wm;
-        if (drop || block) erase(e, raster);
-    }
-    for (ComponentEntry& e : list->entries)
-        if (!isErased(e) && isStrayMark(e, s, raster)) erase(e, raster);
-    return 1;
+    return filterComponents(image, [](const InkRaster& raster, ComponentList& list) {
+        const std::optional<TypicalSize> size = typicalCharacter(list, raster.width, raster.height);
+        if (!size) return;
+        const TypicalSize s = *size;
+        const TextArea area = textAreaOf(list, s, raster.width, raster.height);
+        for (ComponentEntry& e : list.entries) {
+            if (isErased(e)) continue;
+            const bool drop = liesOutside(e, area) ? !hasTypicalWidthOrHeight(e, s) : isUntypicalInside(e, s);
+            // A block one and a half lines high and three characters wide is never text.
+            const bool block = 2 * e.height > 3 * s.Hm && e.width > 3 * s.Wm;
+            if (drop || block) erase(e, raster);
+        }
+        for (ComponentEntry& e : list.entries)
+            if (!isErased(e) && isStrayMark(e, s, raster)) erase(e, raster);
+    });
 }
 
 int IMG_RemoveNoise(TMastImage* image, int cardKind) {

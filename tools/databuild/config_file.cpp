@@ -5,8 +5,17 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 
 namespace qxdata {
+namespace {
+
+// One "KEY = value" line of a section.
+std::string keyLine(std::string_view key, std::string_view value) {
+    return std::string(key) + " = " + std::string(value) + "\n";
+}
+
+}  // namespace
 
 std::string configText(int chainFiles, bool punctuation) {
     std::string t;
@@ -19,7 +28,7 @@ std::string configText(int chainFiles, bool punctuation) {
     t += "ResourceDir = ./\n";
     t += "; Data packages: QXDAT (or QXDAT01) and QXDAT02 to QXDAT05. None yet: the data are\n";
     t += "; loose files in the data directory.\n";
-    t += std::string("THR_DAT = ") + files::kThresholds + "\n\n";
+    t += keyLine("THR_DAT", files::kThresholds) + "\n";
     t += "[OCR Switches]\n";
     t += "; 3: ten candidates per character, merged ten deep across the Chinese recognisers.\n";
     t += "OcrDefine = 3\n";
@@ -27,23 +36,23 @@ std::string configText(int chainFiles, bool punctuation) {
     t += "Choose_Font_Type = 1\nAuto_Word_Correction = 1\nOrientation = 0\nOCR_Fast = 1\nVerticle_Article = 0\n\n";
     t += "[Images]\nOneLine = 1\n\n";
     t += "[Resource EN]\n";
-    t += std::string("EN_DAT = ") + files::kLatinPatterns + "\n";
-    t += std::string("EN_DIC = ") + files::kLatinWords + "\n";
-    t += std::string("EN_KEYDIC = ") + files::kCardLabels + "\n\n";
+    t += keyLine("EN_DAT", files::kLatinPatterns);
+    t += keyLine("EN_DIC", files::kLatinWords);
+    t += keyLine("EN_KEYDIC", files::kCardLabels) + "\n";
     t += "[Resource CH]\n";
-    t += std::string("CH_BIGRAM = ") + files::kChineseWords + "\n";
-    if (punctuation) t += std::string("CH_PUNC = ") + files::kPunctuation + "\n";
+    t += keyLine("CH_BIGRAM", files::kChineseWords);
+    if (punctuation) t += keyLine("CH_PUNC", files::kPunctuation);
     t += "; The Chinese pattern files: the keys CH_C01, CH_C02, ... up to the first one missing.\n";
     t += "CH_C = CH_C\n";
     for (int n = 1; n <= chainFiles; ++n) {
         char key[16];
         std::snprintf(key, sizeof key, "CH_C%02d", n);
-        t += std::string(key) + " = " + chainFileName(n) + "\n";
+        t += keyLine(key, chainFileName(n));
     }
-    t += std::string("GB2BIG5 = ") + files::kGbToBig5 + "\n";
-    t += std::string("BIG52GB = ") + files::kBig5ToGb + "\n";
-    t += std::string("CH_GBPY = ") + files::kGbPinyin + "\n";
-    t += std::string("CH_B5PY = ") + files::kBig5Pinyin + "\n\n";
+    t += keyLine("GB2BIG5", files::kGbToBig5);
+    t += keyLine("BIG52GB", files::kBig5ToGb);
+    t += keyLine("CH_GBPY", files::kGbPinyin);
+    t += keyLine("CH_B5PY", files::kBig5Pinyin) + "\n";
     t += "[Options Of Users]\nAUTO_FLIP = 1\nNAMECARD_FACE = 1\nMEMO_SETTING = 2\nLETTER_CASE = 0\n\n";
     t += "[Field Key]\n";
     t += "; The identity-card fields reported, by their printed keys (the keys carry their double\n";

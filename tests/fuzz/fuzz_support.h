@@ -5,19 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <unistd.h>
 
-#include "base/memory.h"
-#include "config/data_package.h"
-#include "config/profile.h"
-#include "engine/engine_records.h"
-#include "engine/options.h"
-#include "qxbcr.h"
+#include "../support/context_block.h"
 
 namespace qxfuzz {
 
@@ -56,36 +50,10 @@ inline std::string writeInput(const char* name, const uint8_t* data, size_t size
 
 // A context as an engine start leaves it before any data file is read, on the scratch
 // folder; everything it holds is released with it.
-class Context {
+class Context : public qxtest::ContextBlock {
 public:
-    Context() {
-        context_ = qx::ENG_InitContext(&handle()->context);
-        paths_ = static_cast<char*>(qx::MEM_Alloc(4 * kPathLength));
-        context_->configPath = paths_;
-        context_->dataDir = paths_ + kPathLength;
-        context_->imageFile = paths_ + 2 * kPathLength;
-        context_->packageName = paths_ + 3 * kPathLength;
-        std::strncpy(context_->dataDir, scratchDir().c_str(), kPathLength - 1);
-        context_->options = qx::CFG_CreateOptions();
-        context_->options->language = 2;
-    }
-    ~Context() {
-        qx::PRF_DropCache(context_->profileCache);
-        qx::PKG_CloseAll(context_);
-        qx::CFG_FreeOptions(&context_->options);
-        qx::MEM_Free(paths_);
-    }
-    Context(const Context&) = delete;
-    Context& operator=(const Context&) = delete;
-
-    EngineContext* get() { return context_; }
-
-private:
-    EngineHandle* handle() { return reinterpret_cast<EngineHandle*>(block_); }
-
-    alignas(EngineHandle) unsigned char block_[QX_HANDLE_BLOCK_SIZE] = {};
-    EngineContext* context_;
-    char* paths_;
+    Context() : ContextBlock(scratchDir(), 2) {}
+    EngineContext* get() { return context(); }
 };
 
 }  // namespace qxfuzz

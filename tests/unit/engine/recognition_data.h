@@ -10,38 +10,20 @@
 namespace enginetest {
 
 // Data file names as the configuration below gives them.
-constexpr const char* kThresholdFile = "thr.dat";
-constexpr const char* kDictionaryFile = "en.dic";
-constexpr const char* kLabelFile = "key.dic";
-constexpr const char* kLatinFile = "en.dat";
-constexpr const char* kChineseFile = "ch1.dat";
+constexpr const char* kThresholdFile = ocrtest::startfiles::kThresholds;
+constexpr const char* kDictionaryFile = ocrtest::startfiles::kDictionary;
+constexpr const char* kLabelFile = ocrtest::startfiles::kLabels;
+constexpr const char* kLatinFile = ocrtest::startfiles::kLatin;
+constexpr const char* kChineseFile = ocrtest::startfiles::kChinese;
 
 inline std::string recognitionConfig(const std::string& moreChineseKeys = "") {
-    return std::string("[OCR Resource]\n"
-                       "THR_DAT = thr.dat\n"
-                       "[OCR Switches]\n"
-                       "OcrDefine = 3\n"
-                       "[Resource EN]\n"
-                       "EN_DIC = en.dic\n"
-                       "EN_KEYDIC = key.dic\n"
-                       "EN_DAT = en.dat\n"
-                       "[Resource CH]\n"
-                       "CH_C = CHC\n"
-                       "CHC01 = ch1.dat\n") +
-           moreChineseKeys;
+    return ocrtest::chineseStartConfig(moreChineseKeys);
 }
 
 class RecognitionData {
 public:
     RecognitionData() {
-        using namespace ocrtest;
-        dir_.write(kThresholdFile, namedThresholds(400));
-        dir_.write(kDictionaryFile, wordListDictionary({"CARD", "NAME"}, 8));
-        dir_.write(kLabelFile, wordListDictionary({"ADDRESS"}, 8));
-        PatternContents latin;
-        latin.templates = {nibbleTemplate("A", 10, {})};
-        dir_.write(kLatinFile, patternFile(latin));
-        dir_.write(kChineseFile, patternFile(chinesePatternContents()));
+        ocrtest::writeChineseStartFiles(dir_);
         config_ = dir_.write("qxbcr.cfg", recognitionConfig());
     }
 

@@ -16,35 +16,15 @@ using namespace ocrtest;
 
 namespace {
 
-Bytes latinPattern() {
-    PatternContents layout;
-    layout.templates = {nibbleTemplate("A", 10, {})};
-    return patternFile(layout);
-}
-
-// The data files of a start, under the names the configurations below give them.
+// The data files of a start, under the names the configurations below give them, and a
+// cut copy of the Chinese patterns.
 void writeDataFiles(const ScratchDir& dir) {
-    dir.write("thr.dat", namedThresholds(400));
-    dir.write("en.dic", wordListDictionary({"CARD", "NAME"}, 8));
-    dir.write("key.dic", wordListDictionary({"ADDRESS"}, 8));
-    dir.write("en.dat", latinPattern());
+    writeChineseStartFiles(dir);
     const Bytes chinese = patternFile(chinesePatternContents());
-    dir.write("ch1.dat", chinese);
     dir.write("cut.dat", Bytes(chinese.begin(), chinese.end() - 100));
 }
 
-constexpr const char* kChineseConfig =
-    "[OCR Resource]\n"
-    "THR_DAT = thr.dat\n"
-    "[OCR Switches]\n"
-    "OcrDefine = 3\n"
-    "[Resource EN]\n"
-    "EN_DIC = en.dic\n"
-    "EN_KEYDIC = key.dic\n"
-    "EN_DAT = en.dat\n"
-    "[Resource CH]\n"
-    "CH_C = CHC\n"
-    "CHC01 = ch1.dat\n";
+const std::string kChineseConfig = chineseStartConfig();
 
 int chainLength(const OcrResources& resources) {
     int n = 0;
@@ -202,7 +182,7 @@ TEST(ConfigFile, LanguagesWithoutAPrefixReadTheDefaultNames) {
     Engine engine(dir);
     dir.write("THR_DAT", namedThresholds(400));
     dir.write("EN_DIC", wordListDictionary({"CARD"}, 4));
-    dir.write("EN_DAT", latinPattern());
+    dir.write("EN_DAT", latinPatternFile());
     engine.setConfig(dir.write("qxbcr.cfg", "[Resource EN]\nEN_DAT = en.dat\n"));
     engine.options().docKind = kDocBusinessCard;
     OcrResources* resources = CFG_ReadConfig(engine.context(), 5);

@@ -12,12 +12,6 @@ using namespace ocrtest;
 
 namespace {
 
-Bytes latinPattern() {
-    PatternContents layout;
-    layout.templates = {nibbleTemplate("A", 10, {})};
-    return patternFile(layout);
-}
-
 int length(const LoadedNode* list) {
     int n = 0;
     for (; list; list = list->next) ++n;
@@ -30,7 +24,7 @@ TEST(LoadedData, FindsAPatternByTheFirst39CharactersOfItsFileName) {
     ScratchDir dir;
     Engine engine(dir);
     const std::string name45(45, 'p');
-    const std::string path = dir.write("one/" + name45, latinPattern());
+    const std::string path = dir.write("one/" + name45, latinPatternFile());
     LoadedNode* list = nullptr;
     PatternRecord* pattern = BIN_GetPattern(path.c_str(), &list, 1, engine.context());
     ASSERT_NE(pattern, nullptr);

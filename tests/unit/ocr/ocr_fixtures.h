@@ -13,12 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/memory.h"
-#include "config/data_package.h"
-#include "config/profile.h"
-#include "engine/engine_records.h"
+#include "context_block.h"
 #include "engine/options.h"
-#include "qxbcr.h"
 #include "scratch_dir.h"
 
 namespace ocrtest {
@@ -32,38 +28,13 @@ public:
 };
 
 // A zeroed handle block with its context: options, path strings and the data folder.
-class Engine {
+class Engine : public qxtest::ContextBlock {
 public:
-    explicit Engine(const ScratchDir& dir, int language = 1) {
-        context_ = qx::ENG_InitContext(&handle()->context);
-        paths_ = static_cast<char*>(qx::MEM_Alloc(4 * kPathLength));
-        context_->configPath = paths_;
-        context_->dataDir = paths_ + kPathLength;
-        context_->imageFile = paths_ + 2 * kPathLength;
-        context_->packageName = paths_ + 3 * kPathLength;
-        std::strcpy(context_->dataDir, dir.dir().c_str());
-        context_->options = qx::CFG_CreateOptions();
-        context_->options->language = static_cast<uint16_t>(language);
-    }
-    ~Engine() {
-        qx::PRF_DropCache(context_->profileCache);
-        qx::PKG_CloseAll(context_);
-        qx::CFG_FreeOptions(&context_->options);
-        qx::MEM_Free(paths_);
-    }
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
+    explicit Engine(const ScratchDir& dir, int language = 1) : ContextBlock(dir.dir(), language) {}
 
-    EngineContext* context() { return context_; }
-    qx::OcrOptions& options() { return *context_->options; }
-    EngineHandle* handle() { return reinterpret_cast<EngineHandle*>(block_); }
-    void setConfig(const std::string& path) { std::strcpy(context_->configPath, path.c_str()); }
-    uint32_t errorCode() const { return context_->errors->code; }
-
-private:
-    alignas(EngineHandle) unsigned char block_[QX_HANDLE_BLOCK_SIZE] = {};
-    EngineContext* context_;
-    char* paths_;
+    qx::OcrOptions& options() { return *context()->options; }
+    void setConfig(const std::string& path) { std::strcpy(context()->configPath, path.c_str()); }
+    uint32_t errorCode() const { return context()->errors->code; }
 };
 
 // Little-endian by default, as the data files are.
@@ -325,6 +296,51 @@ inline Bytes packageFile(const std::vector<std::pair<std::string, Bytes>>& membe
         w.raw(record.bytes);
     }
     return w.bytes;
+}
+
+// ---- A start's data folder ---------------------------------------------------------
+
+// Latin patterns of one template, "A".
+inline Bytes latinPatternFile() {
+    PatternContents layout;
+    layout.templates = {nibbleTemplate("A", 10, {})};
+    return patternFile(layout);
+}
+
+// The names of the smallest data files a Chinese start needs, as chineseStartConfig
+// gives them.
+namespace startfiles {
+constexpr const char* kThresholds = "thr.dat";
+constexpr const char* kDictionary = "en.dic";
+constexpr const char* kLabels = "key.dic";
+constexpr const char* kLatin = "en.dat";
+constexpr const char* kChinese = "ch1.dat";
+}  // namespace startfiles
+
+// A configuration naming those files; the keys given last go into the Chinese section.
+inline std::string chineseStartConfig(const std::string& moreChineseKeys = "") {
+    return std::string("[OCR Resource]\n"
+                       "THR_DAT = thr.dat\n"
+                       "[OCR Switches]\n"
+                       "OcrDefine = 3\n"
+                       "[Resource EN]\n"
+                       "EN_DIC = en.dic\n"
+                       "EN_KEYDIC = key.dic\n"
+                       "EN_DAT = en.dat\n"
+                       "[Resource CH]\n"
+                       "CH_C = CHC\n"
+                       "CHC01 = ch1.dat\n") +
+           moreChineseKeys;
+}
+
+// Writes those files: thresholds, two dictionaries, the Latin patterns and one Chinese
+// pattern file.
+inline void writeChineseStartFiles(const qxtest::ScratchDir& dir) {
+    dir.write(startfiles::kThresholds, namedThresholds(400));
+    dir.write(startfiles::kDictionary, wordListDictionary({"CARD", "NAME"}, 8));
+    dir.write(startfiles::kLabels, wordListDictionary({"ADDRESS"}, 8));
+    dir.write(startfiles::kLatin, latinPatternFile());
+    dir.write(startfiles::kChinese, patternFile(chinesePatternContents()));
 }
 
 }  // namespace ocrtest

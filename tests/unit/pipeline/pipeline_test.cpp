@@ -128,6 +128,26 @@ TMastImage* cardPage() {
     return image;
 }
 
+// The sample card page of a run. The run leaves the page in the pipeline, which frees
+// the image it holds, so the page is taken back before it is freed; declared after the
+// pipeline, it goes first.
+class CardPage {
+public:
+    explicit CardPage(PipelineContext& pipeline) : pipeline_(pipeline), image_(cardPage()) {}
+    ~CardPage() {
+        pipeline_.image = nullptr;
+        IMG_Free(&image_);
+    }
+    CardPage(const CardPage&) = delete;
+    CardPage& operator=(const CardPage&) = delete;
+
+    TMastImage* image() const { return image_; }
+
+private:
+    PipelineContext& pipeline_;
+    TMastImage* image_;
+};
+
 struct RunOutcome {
     int result;
     std::string trace;
@@ -198,14 +218,14 @@ TEST(Pipeline, CreationSetsTheRunMarksAndTheOrientationOfSingleOrientationLangua
 TEST(StageRunner, RunsEveryStageWithItsMilestones) {
     Engine engine(Engine::WithBuiltData{});
     Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
-    TMastImage* image = cardPage();
-    ASSERT_NE(image, nullptr);
+    const CardPage page(*pipeline);
+    ASSERT_NE(page.image(), nullptr);
     ClockSet* clocks = CLK_Create("Engine Time");
-    const RunOutcome run = analyze(*pipeline, *image);
+    const RunOutcome run = analyze(*pipeline, *page.image());
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.trace, "PRE\nLYT\nOCR\nFID\n");
     EXPECT_EQ(percents(), (std::vector<int>{10, 20, 30, 96, 99, 100}));
-    EXPECT_EQ(pipeline->image, image);
+    EXPECT_EQ(pipeline->image, page.image());
     EXPECT_EQ(pipeline->pageKind, 0);  // as pre-processing hands it over
 
     std::vector<std::pair<std::string, uint32_t>> timed;
@@ -215,38 +235,32 @@ TEST(StageRunner, RunsEveryStageWithItsMilestones) {
     // clocks of their own.
     EXPECT_EQ(timed, (std::vector<std::pair<std::string, uint32_t>>{{"SP_PRE", 2}, {"SP_LYT", 1}, {"SP_OCR", 1}, {"SP_FID", 1}}));
     CLK_FreeSet(clocks);
-    pipeline->image = nullptr;
-    IMG_Free(&image);
 }
 
 TEST(StageRunner, TheSkipMaskLeavesOutTheRotationCheck) {
     Engine engine(Engine::WithBuiltData{});
     engine.options->skipMask = kSkipCardSteps;
     Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
-    TMastImage* image = cardPage();
-    ASSERT_NE(image, nullptr);
+    const CardPage page(*pipeline);
+    ASSERT_NE(page.image(), nullptr);
     ClockSet* clocks = CLK_Create("Engine Time");
-    analyze(*pipeline, *image);
+    analyze(*pipeline, *page.image());
     ASSERT_NE(clocks->first, nullptr);
     EXPECT_STREQ(clocks->first->name, "SP_PRE");
     EXPECT_EQ(clocks->first->count, 1u);  // pre-processing alone
     CLK_FreeSet(clocks);
-    pipeline->image = nullptr;
-    IMG_Free(&image);
 }
 
 TEST(StageRunner, OtherDocumentKindsEndAfterRecognition) {
     Engine engine(Engine::WithBuiltData{});
     engine.options->docKind = kDocBusinessCard;
     Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
-    TMastImage* image = cardPage();
-    ASSERT_NE(image, nullptr);
-    const RunOutcome run = analyze(*pipeline, *image);
+    const CardPage page(*pipeline);
+    ASSERT_NE(page.image(), nullptr);
+    const RunOutcome run = analyze(*pipeline, *page.image());
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.trace, "PRE\nLYT\nOCR\n");
     EXPECT_EQ(percents(), (std::vector<int>{10, 20, 30, 96, 99, 100}));
-    pipeline->image = nullptr;
-    IMG_Free(&image);
 }
 
 TEST(StageRunner, ACancelEndsTheRunBeforeTheNextStage) {
@@ -265,14 +279,12 @@ TEST(StageRunner, ACancelEndsTheRunBeforeTheNextStage) {
         Engine engine(Engine::WithBuiltData{});
         host.cancelAt = c.cancelAt;
         Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
-        TMastImage* image = cardPage();
-    ASSERT_NE(image, nullptr);
-        const RunOutcome run = analyze(*pipeline, *image);
+        const CardPage page(*pipeline);
+        ASSERT_NE(page.image(), nullptr);
+        const RunOutcome run = analyze(*pipeline, *page.image());
         EXPECT_EQ(run.result, c.result) << c.cancelAt;
         EXPECT_EQ(run.trace, c.trace) << c.cancelAt;
         EXPECT_EQ(percents().back(), c.cancelAt);
-        pipeline->image = nullptr;
-        IMG_Free(&image);
     }
 }
 
@@ -280,14 +292,12 @@ TEST(StageRunner, AStopMarkEndsTheRunAfterRecognition) {
     Engine engine(Engine::WithBuiltData{});
     host.stopAt = 30;
     Pipeline pipeline(SP_CreatePipeline(2, engine.context()));
-    TMastImage* image = cardPage();
-    ASSERT_NE(image, nullptr);
-    const RunOutcome run = analyze(*pipeline, *image);
+    const CardPage page(*pipeline);
+    ASSERT_NE(page.image(), nullptr);
+    const RunOutcome run = analyze(*pipeline, *page.image());
     EXPECT_EQ(run.result, kRunStopped);
     EXPECT_EQ(run.trace, "PRE\nLYT\nOCR\n");
     EXPECT_EQ(percents(), (std::vector<int>{10, 20, 30, 96}));
-    pipeline->image = nullptr;
-    IMG_Free(&image);
 }
 
 TEST(StageResults, TheKeepMaskNamesWhatAResetLeaves) {

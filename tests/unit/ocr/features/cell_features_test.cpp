@@ -119,21 +119,36 @@ TEST(GaborCells, EmptyImageSetsBitsWhereTheThresholdIsZero) {
 
 // One ink pixel at (20, 20) lights the window of rows and columns 13 to 27. Filter 0
 // adds 128 a pixel (1 to pos0), filter 1 adds -128 (1 to neg1), filter 2 adds -1 (still
-// 1 to neg2) and filter 3 adds 127 (nothing to pos3).
+// 1 to neg2) and filter 3 adds 127 (nothing to pos3): a lit cell holds 0x86. The runs
+// below read that glyph through those filters, every threshold of a run the same.
+using GaborCells = decltype(&CC_GaborCells5);
+constexpr uint8_t kOnePixelCell = 0x86;
+
+struct GaborRun {
+    int cells;
+    std::array<uint8_t, 36> bits{};
+};
+
+GaborRun gaborCellsOfOnePixel(GaborCells cellsOf, size_t thresholdCount, uint8_t threshold) {
+    const auto table = boxFilters({128, -128, -1, 127});
+    std::vector<uint8_t> thresholds(thresholdCount, threshold);
+    std::vector<int16_t> work(18432);
+    GaborRun run;
+    Glyph g;
+    g.set(20, 20);
+    run.cells = cellsOf(run.bits.data(), g.rows(), table, thresholds, work, nullptr, nullptr, 48, 48);
+    return run;
+}
+
 TEST(GaborCells, FiveByFiveCellsSumResponsesInUnitsOf128) {
     // Cells start at 1, 10, 19, 28, 37: the window covers 5 x 5 pixels of cell (1, 1),
     // 5 x 8 of cells (1, 2) and (2, 1) and all 64 of cell (2, 2). With range 64,
     // q = 32 v / 64 gives 12, 20, 20 and 32; threshold 20 passes the last three.
-    const auto table = boxFilters({128, -128, -1, 127});
-    std::vector<uint8_t> thresholds(200, 20);
-    std::vector<int16_t> work(18432);
-    std::array<uint8_t, 36> bits{};
-    Glyph g;
-    g.set(20, 20);
-    EXPECT_EQ(CC_GaborCells5(bits.data(), g.rows(), table, thresholds, work, nullptr, nullptr, 48, 48), 25);
+    const GaborRun run = gaborCellsOfOnePixel(CC_GaborCells5, 200, 20);
+    EXPECT_EQ(run.cells, 25);
     for (int c = 0; c < 25; ++c) {
         const bool lit = c == 7 || c == 11 || c == 12;
-        EXPECT_EQ(bits[c], lit ? 0x86 : 0) << "cell " << c;  // pos0, neg1, neg2
+        EXPECT_EQ(run.bits[c], lit ? kOnePixelCell : 0) << "cell " << c;
     }
 }
 
@@ -141,16 +156,11 @@ TEST(GaborCells, SixBySixCellsTile) {
     // Cells start at 0, 8, ... 40: the window covers 3, 8 and 4 lines of the bands
     // 8-15, 16-23 and 24-31. Cell values 9, 24, 12 / 24, 64, 32 / 12, 32, 16 give
     // q = v / 2; threshold 12 passes 24 and more.
-    const auto table = boxFilters({128, -128, -1, 127});
-    std::vector<uint8_t> thresholds(288, 12);
-    std::vector<int16_t> work(18432);
-    std::array<uint8_t, 36> bits{};
-    Glyph g;
-    g.set(20, 20);
-    EXPECT_EQ(CC_GaborCells6(bits.data(), g.rows(), table, thresholds, work, nullptr, nullptr, 48, 48), 36);
+    const GaborRun run = gaborCellsOfOnePixel(CC_GaborCells6, 288, 12);
+    EXPECT_EQ(run.cells, 36);
     for (int c = 0; c < 36; ++c) {
         const bool lit = c == 8 || c == 13 || c == 14 || c == 15 || c == 20;
-        EXPECT_EQ(bits[c], lit ? 0x86 : 0) << "cell " << c;
+        EXPECT_EQ(run.bits[c], lit ? kOnePixelCell : 0) << "cell " << c;
     }
 }
 

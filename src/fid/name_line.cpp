@@ -220,11 +220,9 @@ int IDC_ScoreNameAndCleanLabel(FidContext* context, int nameLayout, const FieldS
     const FieldStats* address = statistics ? &statistics[kFieldAddress] : nullptr;
     for (int i = 0; i < context->entryCount; ++i) {
         FieldEntry& entry = context->entries[i];
-        auto carries = [&](int id) {
-            for (int s = 0; s < std::clamp(entry.slotCount, 1, kFieldSlots); ++s)
-                if (entry.fieldIds[s] == id) return true;
-            return false;
-        };
+        // A line takes the scores of the field it was first given: a sex or birth date
+        // derived later onto the number's line keeps that line's own scores.
+        auto carries = [&](int id) { return entry.fieldIds[0] == id; };
         if (carries(kFieldBirthDate)) {
             entry.scoreB[kFieldBirthDate] = weak;
             if (address && address->count > 0) entry.scoreA[kFieldBirthDate] = 100 * address->weak / address->count;

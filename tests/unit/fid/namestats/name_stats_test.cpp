@@ -116,6 +116,36 @@ TEST(NameScores, MisreadLabelIsDropped) {
     EXPECT_EQ(card.entry(0).scoreB[1], 2);
 }
 
+// The sex and birth scores go to the lines first given those fields; the number's line,
+// which takes a sex and a birth date derived from the number later, keeps its own.
+TEST(NameScores, SexAndBirthScoresFollowTheFirstField) {
+    const std::string name = u8"张三丰"_gbk;
+    auto nameChars = charsOf(name, 0, 40, 30, 30);
+    nameChars[1].score = 500;  // one weak character: two strong, one weak
+    Card card({{200, 100, 200, 30, name, nameChars},
+               {200, 160, 100, 30, u8"男"_gbk},
+               {200, 220, 200, 30, u8"1988年01月02日"_gbk},
+               {200, 400, 400, 30, "110105198801020013"}});
+    IDC_AssignField(&card.entry(0), 1, name.c_str(), 0, 0);
+    IDC_AssignField(&card.entry(1), 4, u8"男"_gbk.c_str(), 0, 0);
+    IDC_AssignField(&card.entry(2), 5, u8"1988年01月02日"_gbk.c_str(), 0, 0);
+    IDC_AssignField(&card.entry(3), 3, "110105198801020013", 0, 0);
+    IDC_AssignField(&card.entry(3), 4, u8"男"_gbk.c_str(), 0, 0);
+    IDC_AssignField(&card.entry(3), 5, u8"1988年01月02日"_gbk.c_str(), 0, 0);
+    FieldStats stats[kFieldStatsRecords] = {};
+    stats[6] = {1, 0, 20, 5};
+    IDC_ScoreNameAndCleanLabel(card.context(), 1, stats);
+    EXPECT_EQ(card.entry(0).scoreA[1], (800 + 500 + 800) / 3 / 10);
+    EXPECT_EQ(card.entry(1).scoreB[4], 2);
+    EXPECT_EQ(card.entry(1).scoreA[4], 1);
+    EXPECT_EQ(card.entry(2).scoreB[5], 1);
+    EXPECT_EQ(card.entry(2).scoreA[5], 25);
+    for (int id : {4, 5}) {
+        EXPECT_EQ(card.entry(3).scoreA[id], 0) << id;
+        EXPECT_EQ(card.entry(3).scoreB[id], 0) << id;
+    }
+}
+
 TEST(NameWords, CompoundSurnameAnywhere) {
     EXPECT_EQ(IDC_HasCompoundSurname((u8"小欧阳"_gbk).c_str()), 1);
     EXPECT_EQ(IDC_HasCompoundSurname((u8"张三"_gbk).c_str()), 0);

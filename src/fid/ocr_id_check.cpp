@@ -200,9 +200,10 @@ int IDC_CheckResultById(const BField* list, const int16_t size[2], uint16_t box[
         }
         if (located != 2) return 0;
         const int32_t W = R - L, H = B - T;
-        if (2 * T < 7 * H || 3 * (height - B) < 2 * H) return 0;
+        // Thirds of the box are whole pixels (truncated); the top margin is a factor of it.
+        if (2 * T < 7 * H || height - B < 2 * H / 3) return 0;
         if (lastFlag) {
-            if (3 * L < 4 * W || width - R < W) return 0;
+            if (L < 4 * W / 3 || width - R < W) return 0;
             *kind = 3;
         } else {
             if (L < W || 3 * (width - R) < W) return 0;

@@ -209,4 +209,54 @@ TEST(CheckResultById, CardBoxFromTheNameAndTheNumber) {
     name->sourceLine = nullptr;
 }
 
+// Without name and number the box runs from the authority's 公 to the end of the validity.
+// The margins in thirds of the box are whole pixels: 2H/3 of 4 is 2 and 4W/3 of 4 is 5,
+// so each row stands exactly at its limit and passes, one pixel less fails.
+TEST(CheckResultById, CardBoxFromTheBackAtItsTruncatedMargins) {
+    struct Case {
+        std::u8string_view validity;
+        int16_t left, top, right, bottom, width, height;
+        int kind;   // 0: rejected
+    };
+    const Case cases[] = {
+        // dated validity ends in a digit: its box corner; margin below 2 = 2*4/3
+        {u8"2010.05.01-2030.05.01", 100, 20, 150, 24, 300, 26, 2},
+        {u8"2010.05.01-2030.05.01", 100, 20, 150, 24, 300, 25, 0},
+        // long-term validity ends in 期: its character; margin left 5 = 4*4/3
+        {u8"2010.05.01-长期", 5, 7, 9, 9, 20, 20, 3},
+        {u8"2010.05.01-长期", 4, 7, 8, 9, 20, 20, 0},
+    };
+    for (const Case& c : cases) {
+        List list = listOf(20, {{7, u8"公安局"}, {9, c.validity}});
+        BField* authority = list.get();
+        BField* validity = authority->next;
+        QX_CharRecord gong{};
+        std::memcpy(gong.codes[0], u8"公"_gbk.data(), 2);
+        gong.x0 = c.left;
+        gong.y0 = c.top;
+        QX_LineEntry authorityLine{1, &gong, nullptr, nullptr, 0};
+        authority->sourceLine = &authorityLine;
+        QX_CharRecord qi{};
+        std::memcpy(qi.codes[0], u8"期"_gbk.data(), 2);
+        qi.x1 = c.right;
+        qi.y1 = c.bottom;
+        QX_LineEntry validityLine{1, &qi, nullptr, nullptr, 0};
+        validity->sourceLine = &validityLine;
+        validity->rect[2] = c.right;
+        validity->rect[3] = c.bottom;
+        const int16_t size[2] = {c.width, c.height};
+        uint16_t box[4] = {};
+        int kind = 0;
+        const int result = IDC_CheckResultById(list.get(), size, box, &kind);
+        EXPECT_EQ(result, c.kind ? 1 : 0) << qxtest::utf8FromGbk(validity->text) << " left " << c.left;
+        if (c.kind) {
+            EXPECT_EQ(kind, c.kind);
+            EXPECT_EQ(box[0], c.left);
+            EXPECT_EQ(box[3], c.bottom);
+        }
+        authority->sourceLine = nullptr;
+        validity->sourceLine = nullptr;
+    }
+}
+
 }  // namespace

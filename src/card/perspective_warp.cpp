@@ -207,7 +207,9 @@ struct WeightPairs {
     int upperHigh, upperLow, lowerHigh, lowerLow;
 };
 
-void blendPixel(unsigned char* const* rows, unsigned char* out, const SamplePoint& s, const WeightPairs& w) {
+// Inlined into the sampling loop: a call per pixel costs about as much as the blend.
+[[gnu::always_inline]] inline void blendPixel(unsigned char* const* rows, unsigned char* out, const SamplePoint& s,
+                                              const WeightPairs& w) {
     constexpr int kBytes = 3;
     const unsigned char* top = rows[s.vi];
     const unsigned char* below = rows[s.v2];

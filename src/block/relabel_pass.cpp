@@ -158,6 +158,11 @@ struct WordState {
     int provisional = -1;
     char savedCode[kBoxCodeBytes]{};
 
+    void emptyText() {
+        text.fill(0);
+        length = 0;
+    }
+
     // A code is taken only while the word keeps room for its terminator.
     void append(const char* code) {
         const int n = STR_Len(code);
@@ -184,8 +189,7 @@ void restoreProvisional(const WordWalk& walk, WordState& word) {
 
 void clearWord(const WordWalk& walk, WordState& word) {
     restoreProvisional(walk, word);
-    word.text.fill(0);
-    word.length = 0;
+    word.emptyText();
     word.doubt = false;
 }
 
@@ -334,8 +338,10 @@ int BLK_DictWordPass(LrcContext* context, BlockObject* block, int mode) {
         }
         classifyRecord(walk, word, k, isLast);
         if (!brk) {
+            // Only the letters gathered so far go: what this record's own reading said
+            // (a doubt, or the one-like tried as i) belongs to the word it now starts.
             if (previousBreak) {
-                clearWord(walk, word);
+                word.emptyText();
                 word.start = k;
             }
             word.append(r.code);

@@ -8,6 +8,8 @@
 #include "block/relabel_keep_or_cut.h"
 #include "block/relabel_pass.h"
 #include "drawn_block.h"
+#include "ocr/dictionary.h"
+#include "ocr/ocr_resources.h"
 
 using namespace qx;
 using relabeltest::DrawnBlock;
@@ -17,6 +19,9 @@ namespace {
 std::vector<std::string> blankRows(int width, int height) {
     return std::vector<std::string>(height, std::string(width, '.'));
 }
+
+// A dictionary that knows every word: whether a word is looked up shows in its marks.
+int knowsEveryWord(const char*) { return 1; }
 
 }  // namespace
 
@@ -102,6 +107,38 @@ TEST(FreezeColonPrefix, SettlesTallWeakComponentsBeforeANarrowColon) {
         for (int i = 2; i < c.colonIndex; ++i)
             EXPECT_EQ(b.compBoxes[i].score == 1, c.frozen) << "colon at " << c.colonIndex << " score " << c.score;
         EXPECT_EQ(b.compBoxes[c.colonIndex].score, 900);
+    }
+}
+
+TEST(DictWordPass, AWordAfterABreakKeepsWhatItsFirstLetterSaid) {
+    struct Case {
+        const char* first;
+        const char* firstAfter;
+        bool lookedUp;
+    };
+    // "(" then a first letter 14 rows high (below H - H/20 = 19) and "nner", all in one
+    // line word: a short l is tried as i and stays one when the word is found; a digit
+    // makes the word doubtful, so it is never looked up.
+    for (const Case c : {Case{"l", "i", true}, Case{"2", "2", false}}) {
+        DrawnBlock drawn(blankRows(80, 30), 20);
+        BlockObject& b = drawn.block();
+        DictionaryRecord dictionary;
+        dictionary.sourceKind = kSourceExternal;
+        dictionary.lookup = knowsEveryWord;
+        OcrResources resources;
+        resources.defaultDictionary = &dictionary;
+        drawn.context()->resources = &resources;
+        drawn.addBox(2, 5, 8, 24, "(", 800, 2);
+        drawn.addBox(10, 10, 14, 23, c.first, 800, 3);
+        int x = 16;
+        for (const char* letter : {"n", "n", "e", "r"}) {
+            drawn.addBox(x, 10, x + 9, 23, letter, 800, 4);
+            x += 12;
+        }
+        EXPECT_EQ(BLK_DictWordPass(drawn.context(), &b, kDictWalkBoxes), 1);
+        EXPECT_STREQ(b.boxes[1].code, c.firstAfter) << c.first;
+        for (int k = 1; k < b.boxCount; ++k) EXPECT_EQ(b.boxes[k].skipFlag, c.lookedUp ? 1 : 0) << c.first << k;
+        EXPECT_EQ(b.boxes[0].skipFlag, 0) << "the bracket is no part of the word";
     }
 }
 

@@ -89,8 +89,13 @@ Verdict expectN(PairTrial& t) {
     if (shapedN || shapedU || t.k() == 'H' || t.k() == 'V') {
         const int band = BLK_HasInkInRange(t.block.image, t.rect.x0, t.rect.y0, t.rect.w(), t.rect.h());
         char letters[kStemTextBytes] = {};
+        int letterCount = 0;
+        // Only a reading of two letters has a cut; one letter ("n", "u", "v", a quote)
+        // leaves the classifier's reading as it stands.
         if ((band == -1 || band == 1) &&
-            SPL_SplitInto2(t.rect.x0, t.rect.y0, t.rect.w(), t.rect.h(), &t.block, letters, nullptr, nullptr) != 0) {
+            SPL_SplitInto2(t.rect.x0, t.rect.y0, t.rect.w(), t.rect.h(), &t.block, letters, &letterCount,
+                           nullptr) != 0 &&
+            letterCount == 2) {
             t.state.pairCode[0] = letters[0];
             t.state.pairCode[1] = letters[1];
             t.state.pairCode[2] = 0;

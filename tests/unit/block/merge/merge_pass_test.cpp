@@ -160,3 +160,42 @@ TEST(TrialCache, HitsOnlyTheRecordOfExactlyThatRectangleAndKind) {
     EXPECT_EQ(BLK_LookupTrialCache(nullptr, &b, 0, code, &score, 0, 2, 16, 13, &cands, true, true), 0)
         << "a record past the array";
 }
+
+namespace {
+
+// Two stems under a bar from x = 2 to x = right, rows 2 to 13 of a 16-row block.
+std::vector<std::string> archedStems(int right) {
+    std::vector<std::string> rows = blank(20, 16);
+    for (int y = 2; y <= 13; ++y) rows[y][2] = rows[y][3] = rows[y][right - 1] = rows[y][right] = '#';
+    for (int y = 2; y <= 3; ++y)
+        for (int x = 2; x <= right; ++x) rows[y][x] = '#';
+    return rows;
+}
+
+}  // namespace
+
+// Expecting "n", a reading of "H" over two strokes joined by a top bar is taken; the stem
+// reader's letters replace it only when they are two letters with a cut between them.
+TEST(MergeTrials, ExpectingNTheStemLettersReplaceTheReadingOnlyWithACut) {
+    const struct {
+        int right;             // last column of the second stem
+        const char* merged;    // the merged box's code
+    } cases[] = {
+        {9, "H"},    // the stems read as one "n": no cut, the reading stands
+        {13, "ri"},  // a gap wider than 3h/5 with a level top: "r" and "i"
+    };
+    for (const auto& c : cases) {
+        DrawnBlock drawn(archedStems(c.right), 12);
+        drawn.addBox(2, 2, 5, 13, "r", 600, 1);
+        drawn.addBox(c.right - 1, 2, c.right, 13, "l", 600, 1);
+        MergeTrialState state;
+        std::strcpy(state.pairCode, "H");
+        state.pairScore = 800;
+        BlockObject& b = drawn.block();
+        EXPECT_EQ(Mer2(&drawn.pageContext(), &b, 0, "n", state), 800) << c.right;
+        ASSERT_EQ(b.boxCount, 1);
+        EXPECT_STREQ(b.boxes[0].code, c.merged) << c.right;
+        EXPECT_EQ(b.boxes[0].x0, 2);
+        EXPECT_EQ(b.boxes[0].x1, c.right);
+    }
+}

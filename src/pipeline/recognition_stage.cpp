@@ -338,6 +338,8 @@ int SP_DecideRotation(PipelineContext* pipeline, int tryRotations) {
         p.trial = static_cast<uint8_t>(t + 1);
         if (t == 0) {
             ENG_SetInputImage(&ocr, p.image, p.tree);
+            // Only an accepted turned reading says the page is upside down; -1 means no
+            // line was fit to probe, which says nothing about the page.
             if (asksForTreeTest(*p.options) &&
                 NODE_RecognizeTree(&ocr, p.lines, static_cast<int>(p.lineCount), p.image) == 1)
                 ocr.trials[0] = kRerunTurn180;

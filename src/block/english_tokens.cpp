@@ -51,13 +51,15 @@ struct TokenText {
         return &block.boxes[map[k]];
     }
     int boxIndex(int k) const { return map[k]; }
+    // The neighbours of the box at k; a neighbour that does not exist (before the first
+    // box, after the last) reads as the box itself, as everywhere in the block passes.
     CharBoxRecord* prevBox(int k) const {
         const int b = map[k];
-        return b > 0 ? &block.boxes[b - 1] : nullptr;
+        return &block.boxes[b > 0 ? b - 1 : b];
     }
     CharBoxRecord* nextBox(int k) const {
         const int b = map[k];
-        return b + 1 < block.boxCount ? &block.boxes[b + 1] : nullptr;
+        return &block.boxes[b + 1 < block.boxCount ? b + 1 : b];
     }
     bool lower(int ch) const { return TXT_IsLowerByLang(byteOf(ch), language); }
     bool upper(int ch) const { return TXT_IsUpperByLang(byteOf(ch), language); }

@@ -223,3 +223,26 @@ TEST(EnglishTokens, NumberTakesDigitsForLookAlikesAndStoresThemInBoxes) {
     EXPECT_STREQ(d.block->boxes[0].code, "0");
     EXPECT_STREQ(d.block->boxes[5].code, "5");
 }
+
+// A 'g' in a number is a 9 when its bottom is level with a neighbour's; the last box has
+// no next box, which then reads as the box itself.
+TEST(EnglishTokens, LowGInANumberIsANineBesideALevelNeighbour) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {" 12g", " 129"},   // last box: the missing next box is level with it
+        {" 12g3", " 12g3"}, // the digits on both sides stand 5 rows higher: a letter
+    };
+    for (const Case& c : cases) {
+        DrawnBlock d(400, 24, kH);
+        layOut(d, c.text, kH - 5);
+        for (int k = 0; k < d.block->boxCount; ++k) {
+            if (d.block->boxes[k].code[0] == 'g') continue;
+            d.block->boxes[k].y0 -= 5;
+            d.block->boxes[k].y1 -= 5;
+        }
+        BLK_RepairEnglishTokens(*d.block, d.block->textMap, d.block->text, 1);
+        EXPECT_EQ(d.text(), c.expected) << c.text;
+    }
+}

@@ -470,7 +470,8 @@ bool shortG(Pos& x) {
     if (x.c() != 'g' || x.h() >= x.H()) return false;
     CharBoxRecord* P = x.P();
     CharBoxRecord* N = x.N();
-    const bool level_ = (P && std::abs(x.box.y1 - P->y1) < 3) || (N && std::abs(x.box.y1 - N->y1) < 3);
+    // No descender below a neighbour's bottom (a bottom above it has none either).
+    const bool level_ = (P && x.box.y1 - P->y1 < 3) || (N && x.box.y1 - N->y1 < 3);
     return level_ && x.replace(BLK_PickCandFromList(x.box.cands, 'g'));
 }
 
@@ -656,20 +657,24 @@ void measureWord(LineState& line, Word& word) {
         CharBoxRecord* box = boxOfPos(line, k);
         if (!box) continue;
         const unsigned char ch = static_cast<unsigned char>(line.text[k]);
-        if (k == word.s && !(ch == 'b' || ch == 'd')) {
-            // the first position counts only for b and d
-        } else if (!(twoChars(*box) && 3 * box->h > 4 * H)) {
-            const bool extended = line.block.language == kLanguageWestern && TXT_IsLetter1252Ext(ch);
-            if (first) word.W = box->h;
-            if (ch != 'j' && !extended) word.W = std::max<int>(word.W, box->h);
-            first = false;
-        }
+        // A word's first letter tells its height, tops and capitals only as an ascender
+        // letter: an initial capital is no sign of a capital inside the word.
+        if (k == word.s && !(ch == 'b' || ch == 'd')) continue;
+        if (twoChars(*box) && 3 * box->h > 4 * H) continue;
+        const bool extended = line.block.language == kLanguageWestern && TXT_IsLetter1252Ext(ch);
+        if (first) word.W = box->h;
+        if (ch != 'j' && !extended) word.W = std::max<int>(word.W, box->h);
+        first = false;
         word.highestTop = std::min<int>(word.highestTop, box->y0);
         word.lowestTop = std::max<int>(word.lowestTop, box->y0);
         if (TXT_IsDistinctUpper(ch)) ++word.capitals;
     }
-    if (word.W == 0) {
-        if (CharBoxRecord* box = boxOfPos(line, word.s)) word.W = box->h;
+    if (first) {
+        // Nothing measured (a word of one letter): its first box stands for the word.
+        if (CharBoxRecord* box = boxOfPos(line, word.s)) {
+            word.W = box->h;
+            word.highestTop = word.lowestTop = box->y0;
+        }
     }
     word.capitalLimit = word.e - word.s >= kLongWord ? (word.e - word.s) / 3 : 2;
     word.W = std::min(word.W, 3 * H / 2);

@@ -150,3 +150,51 @@ TEST(LatinLine, ShortStrokeBeforeALetterAndADigitIsLeftToTheJoinedReading) {
         EXPECT_EQ(corrected(b, c.text), c.expected) << c.text;
     }
 }
+
+// A capital among small letters is read as a small letter while the word holds fewer
+// distinct capitals than its limit (2 for short words); the word's first letter is no
+// sign of capitals inside it.
+TEST(LatinLine, CapitalsInsideAWordCountWithoutItsFirstLetter) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {{"BaDa", "Baoa"}, {"aDaDa", "aDaDa"}};
+    for (const Case& c : cases) {
+        Block b(200, 30, 30);
+        b->language = 1;
+        const int n = static_cast<int>(std::strlen(c.text));
+        int heights[8] = {};
+        for (int i = 0; i < n; ++i) heights[i] = 18;
+        if (c.text[0] == 'B') heights[0] = 26;
+        addLettersOfHeights(b, c.text, heights);
+        for (int i = 0; i < n; ++i)
+            if (c.text[i] == 'D') {
+                std::strcpy(b->boxes[i].cands.codes[1], "o");
+                b->boxes[i].cands.count = 2;
+            }
+        EXPECT_EQ(corrected(b, c.text), c.expected) << c.text;
+    }
+}
+
+// A "g" shorter than H without a descender below its neighbours' bottoms takes its small
+// candidate; one whose bottom reaches 3 or more below both stays.
+TEST(LatinLine, ShortGWithoutDescenderTakesItsCandidate) {
+    struct Case {
+        int bottom;  // of the g; its neighbours end on row 29
+        const char* expected;
+    };
+    const Case cases[] = {{29, "aoa"}, {24, "aoa"}, {32, "aga"}};
+    for (const Case& c : cases) {
+        Block b(200, 40, 30);
+        b->language = 1;
+        const int heights[] = {18, 18, 18};
+        addLettersOfHeights(b, "aga", heights);
+        CharBoxRecord& g = b->boxes[1];
+        g.y1 = static_cast<int16_t>(c.bottom);
+        g.y0 = static_cast<int16_t>(c.bottom - 17);
+        std::strcpy(g.cands.codes[1], "o");
+        g.cands.count = 2;
+        EXPECT_EQ(corrected(b, "aga"), c.expected) << "g bottom " << c.bottom;
+    }
+}

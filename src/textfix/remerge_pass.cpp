@@ -512,7 +512,7 @@ bool keepsChineseReading(const BlockObject& block, const CharBoxRecord& box, con
         const bool zeroNext = TXT_IsZeroLike(uint8_t(a.n)) && !block.idCardMode;
         const bool latinNext = alnumLead(a.n) && (!zeroNext || nextLower);
         if (!latinNext) {
-            if (a.n >= 128 && !alnumLead(a.nn) && 3 * box.score2 >= 2 * box.score) return true;
+            if (a.n >= 128 && !alnumLead(a.nn) && box.score2 >= 2 * box.score / 3) return true;
             if (a.next && a.next->y0 - box.y0 > box.h / 2 + 1 && a.next2 && a.next2->h <= 2 * H / 3) return true;
         }
     }

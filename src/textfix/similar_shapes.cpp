@@ -186,9 +186,10 @@ bool lowChineseBetweenLatin(Neighbourhood& x) {
     return true;
 }
 
+// A "Y" that a Latin word follows closely is the letter.
 bool confirmY(Neighbourhood& x) {
     if (!sameCode(x.c.code2, "Y") || !latin(x.n) || !latin(x.nn)) return false;
-    if (std::abs(x.n->h - x.h()) > x.H / 4) return false;
+    if (x.n->x0 - x.c.x1 > x.H / 4) return false;
     confirmReReading(x.c);
     return true;
 }

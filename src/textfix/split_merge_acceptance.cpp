@@ -182,9 +182,9 @@ struct PairJudge {
         if (!c1 && c2 && u.w1() < u.w2() / 2 && chinese(p) && u.uh() + 3 >= p->h && 4 * s() > 3 * u.b2.score2)
             return false;
         const int m = u.minScore2();
-        const bool doorOrSmall = (is(r.code, "门") && 2 * u.w2() >= 3 * u.w1()) || is(r.code, "小");
+        const bool doorOrSmall = (is(r.code, "门") && u.w2() >= 3 * u.w1() / 2) || is(r.code, "小");
         if (!(10 * s() < 9 * m && 10 * u.w2() > 7 * u.h2() && !doorOrSmall)) return false;
-        return idMode || !p || isAlnumReading(p->code2) || 8 * s() < 7 * m;
+        return idMode || !p || isAlnumReading(p->code2) || s() < 7 * m / 8;
     }
 
     bool tooLowForLine() const {
@@ -274,7 +274,7 @@ struct PairJudge {
             20 * s() < 9 * u.sumScore2())
             return true;
         if (oneLikePairBesideLatin() || weakBetweenNeighbours()) return true;
-        if (uw > W && 4 * uw < 5 * u.w1() && s() < b1.score2 && (chinese(&b1) || s() < b2.score2)) return true;
+        if (uw > W && uw < 5 * u.w1() / 4 && s() < b1.score2 && (chinese(&b1) || s() < b2.score2)) return true;
         if (is(r.code, b1.code2) && 7 * uw > 8 * W && s() <= b1.score2) return true;
         if (is(r.code, "：") && !is(b1.code2, "·")) return true;
         if (swapped && swappedStrokeReading()) return true;

@@ -433,7 +433,12 @@ int LSP_SplitWideChars(LrcContext* context, BlockObject* block) {
             continue;
         }
         if ((c.w < 3 * H / 2 && c.code2[0] != 0) || c.w < 4 * H / 5) continue;
-        if (c.w > std::max(7 * H / 4, 3 * c.h / 2) && c.h > 3 * H / 4) c.score2 = uint16_t(c.score2 - c.score2 / 5);
+        // A box this wide is doubtful whatever it read as: the lowered score stays with the
+        // box when no split is found, and decides whether an identity card re-splits it.
+        if (c.w > std::max(7 * H / 4, 3 * c.h / 2) && c.h > 3 * H / 4) {
+            c.score2 = uint16_t(c.score2 - c.score2 / 5);
+            block->boxes[i].score2 = c.score2;
+        }
         a.unwidened = c;
         const int tookAfterAtStart = a.tookAfter;
         const int k = estimate(a);

@@ -79,6 +79,22 @@ TEST(ReadingChoice, ChineseNeighboursKeepAChineseReading) {
     EXPECT_EQ(readingOf(drawn.block().boxes[1]), gbk(u8"口"));
 }
 
+// At the start of a line, before a Chinese character, a Chinese re-reading stands when it
+// scores at least 2 x score / 3 of the first reading in whole numbers: 2 x 700 / 3 = 466.
+TEST(ReadingChoice, AChineseReadingBeforeChineseNeedsTwoThirdsOfTheFirstReading) {
+    struct Case {
+        int altScore;
+        std::string expected;
+    };
+    for (const Case& c : {Case{466, gbk(u8"国")}, Case{465, "a"}}) {
+        auto drawn = emptyBlock(30);
+        reread(drawn.addBox(0, 0, 29, 29, "a", 700, 0), gbk(u8"国"), c.altScore);
+        reread(drawn.addBox(32, 0, 61, 29, gbk(u8"家").c_str(), 900, 1), gbk(u8"家"), 900);
+        qx::LSP_ChooseReading(&drawn.pageContext(), &drawn.block());
+        EXPECT_EQ(readingOf(drawn.block().boxes[0]), c.expected) << c.altScore;
+    }
+}
+
 // A doubtful cell is read again as one character unless it is a dense character: two
 // neighbouring columns through five strokes, or, after two Chinese characters, a cell of
 // their full size. A digit after a digit is read again like any other sparse cell.
@@ -288,6 +304,20 @@ TEST(WideSplit, ADashTwoCharactersLongIsHalved) {
     EXPECT_EQ(b.boxes[0].x1, 23);
     EXPECT_EQ(b.boxes[1].x0, 24);
     EXPECT_EQ(b.boxes[0].w, 24);
+}
+
+// A box three characters wide that no split explains keeps its reading with a fifth
+// less of its score (600 - 600 / 5 = 480): on an identity card that sends it below 550.
+TEST(WideSplit, AnUnsplitWideBoxKeepsItsLoweredScore) {
+    auto drawn = emptyBlock(20);
+    qx::BlockObject& b = drawn.block();
+    b.charWidth = 20;
+    b.idCardMode = 1;
+    reread(drawn.addBox(0, 0, 59, 19, "", 0, 0), gbk(u8"国"), 600);
+    qx::LSP_SplitWideChars(&drawn.pageContext(), &b);
+    ASSERT_EQ(b.boxCount, 1);
+    EXPECT_EQ(readingOf(b.boxes[0]), gbk(u8"国"));
+    EXPECT_EQ(b.boxes[0].score2, 480);
 }
 
 TEST(WideSplit, CutsFallOnTheColumnsOfLeastInk) {

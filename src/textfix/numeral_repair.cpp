@@ -111,9 +111,10 @@ bool dashes(Place& x) {
 }
 
 bool smallMarks(Place& x) {
+    bool turned = false;  // a sideways apostrophe is a comma; the later rules still apply
     if (x.swapped) {
         if (x.is("口") && x.w < x.H / 2 && x.h < x.H / 2) return x.set("。");
-        if (x.is("’")) x.set("，");  // the later rules still apply
+        if (x.is("’")) turned = x.set("，");
     } else if (x.is("，") && x.above < 2 * x.below / 3) {
         return x.set("’");
     }
@@ -121,7 +122,7 @@ bool smallMarks(Place& x) {
     if (x.is("·") && x.above > 2 * x.below) return x.set(".");
     if (x.is("。") && x.h >= 2 * x.H / 3) return x.set(x.h < x.H ? "o" : "0");
     if (x.is("口") && x.w < x.H / 2 && x.h < x.H / 2) return x.set("。");
-    return false;
+    return turned;
 }
 
 // ---- one-byte readings ----

@@ -53,6 +53,23 @@ TEST(SimilarChars, LowShiBetweenDigitsIsPlusAndThreeStrokesMakeWen) {
     EXPECT_EQ(alt(b, 3), u8"问"_gbk);
 }
 
+// A re-reading "Y" stands when a Latin word follows within H/4 (30 / 4 = 7 pixels),
+// whatever the height of the next letter.
+TEST(SimilarShapes, AYFollowedCloselyByLettersIsTheLetter) {
+    struct Case {
+        int nextX0, nextY0;
+        std::string expected;
+    };
+    for (const Case& c : {Case{18, 10, "Y"}, Case{20, 0, "V"}}) {
+        Block b(120, 30, 30);
+        b.add("Y", 600, "V", 500, 0, 0, 11, 29);
+        b.add("a", 900, "a", 900, c.nextX0, c.nextY0, c.nextX0 + 11, 29);
+        b.add("b", 900, "b", 900, c.nextX0 + 14, 0, c.nextX0 + 25, 29);
+        LSP_SimilarShapeFix(b.context.get(), b.block.get());
+        EXPECT_EQ(std::string(b->boxes[0].code), c.expected) << "next box at " << c.nextX0;
+    }
+}
+
 TEST(NumeralRepair, UprightStrokeTellsErFromGong) {
     Block b(40, 30, 30);
     b.fill(0, 0, 29, 2);
@@ -73,6 +90,12 @@ TEST(NumeralRepair, MarksByTheirPlaceAndIdentityCardHalfWidth) {
     std::strcpy(reading, u8"，"_gbk.c_str());
     LSP_FixPunctChar(reading, 10, 2, 14, 6, 0, 29, b.block.get());
     EXPECT_EQ(std::string(reading), u8"’"_gbk) << "a comma near the line top is an apostrophe";
+
+    // Text on its side: an apostrophe is a comma, and the change is reported.
+    b->latinPassSwitch = 1;
+    EXPECT_EQ(LSP_FixPunctChar(reading, 10, 2, 14, 6, 0, 29, b.block.get()), 1);
+    EXPECT_EQ(std::string(reading), u8"，"_gbk);
+    b->latinPassSwitch = 0;
 
     std::strcpy(reading, u8"／"_gbk.c_str());
     EXPECT_EQ(LSP_FixPunctChar(reading, 0, 0, 9, 29, 0, 29, b.block.get()), 0) << "not outside identity cards";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/memory.h"
+#include "block/node_side.h"
 #include "engine/engine_records.h"
 #include "image/block_tree.h"
 #include "image/image_record.h"
@@ -68,7 +69,7 @@ struct DrawnLine {
         line = RGN_NewNode(left - blank, y, kGlyphs * kPitch + 2 * blank, h, 1);
     }
     ~DrawnLine() {
-        RGN_Free(line);
+        NODE_Free(&line);  // the line with the recognition record the loop gave it
         IMG_Free(&page);
     }
 };

@@ -123,6 +123,49 @@ TEST(CardLevels, TopClipLowersTheBrightestFivePercent) {
     EXPECT_EQ(countPixels(*card, [](int, int, int v) { return v == 200; }), 1000);
 }
 
+// A dark background level (one level, or a plateau ending at the peak) with the rest of
+// the pixels spread evenly over a bright range. Smoothing moves part of a single level's
+// count above the peak, so these shares at or below the peak come out as about 18 %,
+// 35 % and 58 % of the image; the expected levels come from a separate model of the
+// smoothing and the peak search, written from the rules rather than from this code. Back cards count the peak as dark only up to 30 %, most cards up to
+// 57 % and the second box layout up to 58 %; above its limit the peak is the level, at
+// or below it a bright level is searched, and none is found here.
+TEST(CardLevels, DarkShareLimitDependsOnCardType) {
+    struct Case {
+        int dark, darkFrom, darkTo, brightFrom;
+        int cardType;
+        int expected;  // what a pixel of level 200 becomes
+    };
+    constexpr int kUnchanged = 200;
+    const Case cases[] = {
+        {5000, 60, 60, 130, 0, (200 + 58) / 2},
+        {5000, 60, 60, 130, qx::kCardTypeBack, (200 + 58) / 2},
+        {5000, 60, 60, 130, qx::kCardTypeBoxLayoutB, (200 + 58) / 2},
+        {10000, 60, 60, 130, 0, kUnchanged},
+        {10000, 60, 60, 130, qx::kCardTypeBack, (200 + 58) / 2},
+        {10000, 60, 60, 130, qx::kCardTypeBoxLayoutB, kUnchanged},
+        {7800, 20, 60, 150, 0, (200 + 54) / 2},
+        {7800, 20, 60, 150, qx::kCardTypeBack, (200 + 54) / 2},
+        {7800, 20, 60, 150, qx::kCardTypeBoxLayoutB, kUnchanged},
+    };
+    constexpr int kWidth = 120, kHeight = 100, kBrightTo = 249;
+    for (const Case& c : cases) {
+        auto level = [&](int x, int y) {
+            const int i = y * kWidth + x;
+            if (i < c.dark) return c.darkFrom + i % (c.darkTo - c.darkFrom + 1);
+            return c.brightFrom + (i - c.dark) % (kBrightTo - c.brightFrom + 1);
+        };
+        auto card = grayPage(kWidth, kHeight, level);
+        const int probe = c.dark + 200 - c.brightFrom;
+        ASSERT_EQ(level(probe % kWidth, probe / kWidth), 200);
+        std::array<int32_t, 256> h{};
+        qx::cardGrayHistogram(*card, h.data());
+        qx::compressBrightLevels(*card, h.data(), c.cardType);
+        EXPECT_EQ(card->rows[probe / kWidth][probe % kWidth], c.expected)
+            << c.dark << " dark pixels, card type " << c.cardType;
+    }
+}
+
 // When less than 5 % of the image lies above level 0 no clip level exists: the image
 // keeps its bright strokes.
 TEST(CardLevels, NoTopClipOnANearlyBlackImage) {

@@ -32,9 +32,12 @@ ImagePtr inkCopyOf(const TMastImage& image) {
         return nullptr;
     if (IMG_IsByteBinary(copy.get())) return copy;
     if (G2B_BinarizeQuick(copy.get(), kQuickPercentile, 0) != 1) return nullptr;
-    for (int y = 0; y < copy->height; ++y) {
+    // The size is read once: a byte written through a row could otherwise be the
+    // record's own fields, read again for every pixel.
+    const int width = copy->width, height = copy->height;
+    for (int y = 0; y < height; ++y) {
         unsigned char* row = copy->rows[y];
-        for (int x = 0; x < copy->width; ++x) row[x] = row[x] != kBackground ? 1 : 0;
+        for (int x = 0; x < width; ++x) row[x] = row[x] != kBackground ? 1 : 0;
     }
     return copy;
 }

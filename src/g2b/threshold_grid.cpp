@@ -46,12 +46,25 @@ void ThresholdGrid::markEdgeLevels(const QuarterThresholds& gradient) {
     CellMap& before = threshold_;
     before.copyFrom(level_);
     for (int r = 1; r <= gh_ - 2; ++r) {
-        for (int c = 1; c <= gw_ - 2; ++c) {
-            const int quarter = (2 * r < gh_ ? 0 : 2) + (2 * c < gw_ ? 0 : 1);
-            const int t = gradient[quarter];
-            const int dv = std::abs(before.at(r + 1, c) - before.at(r - 1, c));
-            const int dh = std::abs(before.at(r, c - 1) - before.at(r, c + 1));
-            level_.at(r, c) = dv >= t || dh >= t ? static_cast<uint8_t>((before.sum3x3(r, c) + 4) / 9) : 0;
+        // Rows held in locals: a byte written through the map could otherwise be any of
+        // the grid's fields, and every cell would read them again.
+        const uint8_t* above = before.row(r - 1);
+        const uint8_t* middle = before.row(r);
+        const uint8_t* below = before.row(r + 1);
+        uint8_t* out = level_.row(r);
+        const int rowQuarter = 2 * r < gh_ ? 0 : 2;
+        const int columns = gw_;
+        for (int c = 1; c <= columns - 2; ++c) {
+            const int t = gradient[rowQuarter + (2 * c < columns ? 0 : 1)];
+            const int dv = std::abs(below[c] - above[c]);
+            const int dh = std::abs(middle[c - 1] - middle[c + 1]);
+            if (dv < t && dh < t) {
+                out[c] = 0;
+                continue;
+            }
+            const int sum = above[c - 1] + above[c] + above[c + 1] + middle[c - 1] + middle[c] + middle[c + 1] +
+                            below[c - 1] + below[c] + below[c + 1];
+            out[c] = static_cast<uint8_t>((sum + 4) / 9);
         }
     }
 }
@@ -93,19 +106,27 @@ class RowBand {
 public:
     explicit RowBand(int cols) : count_(cols + 1), sum_(cols + 1) {}
     void load(const CellMap& levels, int centre) {
-        for (int c = 0; c + 1 < static_cast<int>(count_.size()); ++c) {
+        const int columns = static_cast<int>(count_.size()) - 1;
+        const uint8_t* band[2 * kMapHalfWindow + 1];
+        for (int i = 0; i <= 2 * kMapHalfWindow; ++i) band[i] = levels.row(centre - kMapHalfWindow + i);
+        int* counts = count_.data();
+        int* sums = sum_.data();
+        for (int c = 0; c < columns; ++c) {
             // A zero level adds nothing to the sum, so only the count needs the test,
             // taken without a branch (levels are set too irregularly to be guessed).
             int count = 0, sum = 0;
-            for (int i = centre - kMapHalfWindow; i <= centre + kMapHalfWindow; ++i) {
-                const int v = levels.at(i, c);
+            for (const uint8_t* cells : band) {
+                const int v = cells[c];
                 count += v != 0 ? 1 : 0;
                 sum += v;
             }
-            count_[c + 1] = count_[c] + count;
-            sum_[c + 1] = sum_[c] + sum;
+            counts[c + 1] = counts[c] + count;
+            sums[c + 1] = sums[c] + sum;
         }
     }
+    // Running totals: entry c + 1 minus entry f counts columns f..c.
+    const int* counts() const { return count_.data(); }
+    const int* sums() const { return sum_.data(); }
     WindowStats columns(int from, int to) const {
         from = std::max(from, 0);
         to = std::min(to, static_cast<int>(count_.size()) - 2);
@@ -144,15 +165,24 @@ void ThresholdGrid::buildThresholdMap(const GridSettings& settings) {
         }
         const WindowStats first = band.columns(0, 2 * kMapHalfWidth);
         out[kMapHalfWidth] = first.meanIf(first.count >= 8);
-        for (int c = kMapHalfWidth + 1; c <= gw_ - 1 - kMapHalfWidth; ++c) {
-            const WindowStats w = band.columns(c - kMapHalfWidth, c + kMapHalfWidth);
+        // The windows of these columns lie inside the grid, so they are read from the
+        // running sums directly, through locals: a byte written to the map could
+        // otherwise be any of the grid's fields, and every cell would read them again.
+        const int columns = gw_;
+        const int* counts = band.counts();
+        const int* sums = band.sums();
+        const uint8_t* activity = level_.row(r + kMapHalfWindow);
+        const bool innerRow = marginRows < r && r < gh_ - marginRows;
+        int active = 0;
+        for (int c = kMapHalfWidth + 1; c <= columns - 1 - kMapHalfWidth; ++c) {
+            const WindowStats w{counts[c + kMapHalfWidth + 1] - counts[c - kMapHalfWidth],
+                                sums[c + kMapHalfWidth + 1] - sums[c - kMapHalfWidth]};
             out[c] = w.meanIf(w.count >= 7);
-            const bool inner = marginCols < c && c < gw_ - marginCols && marginRows < r && r < gh_ - marginRows;
-            if (inner && level_.at(r + kMapHalfWindow, c) != 0) {
-                ++hist_[r];
-                ++hist_[0];
-            }
+            const bool inner = marginCols < c && c < columns - marginCols && innerRow;
+            if (inner && activity[c] != 0) ++active;
         }
+        hist_[r] += active;
+        hist_[0] += active;
     }
 }
 
@@ -283,6 +313,22 @@ void ThresholdGrid::fillQuickRuns(const GridBand& band) {
     }
 }
 
+namespace {
+
+// Pixel i of a row takes the value of cell i / kGridCellWidth, a whole cell's pixels at
+// once (four copies of a byte are the byte times 0x01010101).
+void spreadCells(const uint8_t* cells, uint8_t* pixels, int width) {
+    static_assert(kGridCellWidth == 4, "a cell's pixels are written as one 32-bit word");
+    const int whole = width / kGridCellWidth;
+    for (int c = 0; c < whole; ++c) {
+        const uint32_t four = cells[c] * 0x01010101u;
+        std::memcpy(pixels + c * kGridCellWidth, &four, sizeof four);
+    }
+    for (int i = whole * kGridCellWidth; i < width; ++i) pixels[i] = cells[i / kGridCellWidth];
+}
+
+}  // namespace
+
 // Stage 9: a pixel below its cell's threshold is ink (0); cells without one are white.
 void ThresholdGrid::applyThresholds(TMastImage& image) const {
     // The thresholds of a cell row spread over its pixels once; a cell without one holds
@@ -294,8 +340,7 @@ void ThresholdGrid::applyThresholds(TMastImage& image) const {
     for (int y = area_.top; y <= area_.bottom; ++y) {
         const int cellRow = (y - area_.top) / kGridCellHeight;
         if (cellRow != spreadRow) {
-            const uint8_t* cells = threshold_.row(cellRow);
-            for (int i = 0; i < width; ++i) pixelThresholds[i] = cells[i / kGridCellWidth];
+            spreadCells(threshold_.row(cellRow), pixelThresholds.data(), width);
             spreadRow = cellRow;
         }
         unsigned char* row = image.rows[y] + area_.left;

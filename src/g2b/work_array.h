@@ -3,7 +3,9 @@
 // they are released on every way out.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "base/memory.h"
@@ -59,7 +61,8 @@ public:
     uint8_t at(int r, int c) const { return row(r)[c]; }
     void clear() { cells_.clear(); }
     void copyFrom(const CellMap& other) {
-        for (long i = 0; i < cells_.size(); ++i) cells_[i] = other.cells_[i];
+        const long n = std::min(cells_.size(), other.cells_.size());
+        if (n > 0) std::memcpy(cells_.data(), other.cells_.data(), static_cast<size_t>(n));
     }
     // The sum of the 3 x 3 cells around (r, c); the caller keeps them inside the map.
     int sum3x3(int r, int c) const {

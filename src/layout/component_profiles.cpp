@@ -104,7 +104,8 @@ bool LYT_AllowBandCut(int left, int top, int right, int bottom, int W, int H, co
             ++blank;
             continue;
         }
-        if (run.first >= 0 && blank >= join) {
+        // Touching columns have no blank stretch between them, even where W/32 is 0.
+        if (run.first >= 0 && blank > 0 && blank >= join) {
             if (run.columns() > join) longRunClosed = true;
             run = ColumnRun{};
         }

@@ -73,6 +73,15 @@ TEST(ComponentProfiles, BandCutVetoNeedsATailShorterThanAnEighthOfTheBand) {
     EXPECT_FALSE(LYT_AllowBandCut(0, 200, 23, 211, 64, 320, comps.list));
 }
 
+TEST(ComponentProfiles, BandCutVetoOnANarrowPageKeepsTouchingColumnsInOneRun) {
+    // 24 cells across: W/32 is 0, so any blank column ends a run, but the two touching
+    // columns of the tail component stay one run of 2 (under 24/8) and the band is kept.
+    CellRaster page(24, 320);
+    page.fill(15, 100, 2, 6);
+    Components comps(page);
+    EXPECT_FALSE(LYT_AllowBandCut(0, 100, 23, 111, 24, 320, comps.list));
+}
+
 TEST(ComponentProfiles, BitProfilesOfThePackedPage) {
     CellRaster page(4, 4);
     page.fill(1, 0, 1, 2, 0x81).fill(2, 1, 1, 1, 0xF0);

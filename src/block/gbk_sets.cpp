@@ -357,6 +357,12 @@ int TXT_HasDigitLikeRun6(const char* text) {
     if (!text) return 0;
     int run = 0;
     for (int i = 0; text[i]; ++i) {
+        // A two-byte character breaks the run; its second byte may look like "l" or "O".
+        if (isLead(at(text, i))) {
+            run = 0;
+            if (text[i + 1]) ++i;
+            continue;
+        }
         run = TXT_IsDigitLike(at(text, i)) ? run + 1 : 0;
         if (run >= 6) return 6;
     }

@@ -116,6 +116,18 @@ int findIn(const char* text, const char* word) {
     return hit ? static_cast<int>(hit - text) : -1;
 }
 
+// The first place where the word stands bounded by the text ends or by non-letters.
+const char* wholeWordIn(const char* text, const char* word, int language) {
+    if (!text || !word || !word[0]) return nullptr;
+    const int length = STR_Len(word);
+    for (const char* hit = STR_Find(text, word); hit; hit = STR_Find(hit + 1, word)) {
+        const bool boundedBefore = hit == text || !TXT_IsLetterByLang(static_cast<unsigned char>(hit[-1]), language);
+        const bool boundedAfter = !hit[length] || !TXT_IsLetterByLang(static_cast<unsigned char>(hit[length]), language);
+        if (boundedBefore && boundedAfter) return hit;
+    }
+    return nullptr;
+}
+
 // The label words of business cards, upper case (code page 1252 where accented).
 constexpr const char* kLabelKeywords[] = {
     "FAX:",      "TEL:",        "PAGER",      "PHONE",     "EMAIL",    "E-MAIL",    "PAGER",
@@ -285,10 +297,11 @@ int BLK_MatchCardKeyword(const char* text, KeywordTally* tally, DictionaryRecord
             if (STR_Find(copy, keyword) &&
                 (std::strcmp(keyword, "HTTP://") == 0 || TXT_IsWholeWord(copy, keyword, language)))
                 tally->points += 2;
-        for (const char* label : {"TEL", "FAX"}) {
-            const int at = findIn(copy, label);
-            if (at >= 0 && TXT_IsWholeWord(copy, label, language)) tally->points += digitsAfterPoints(copy, at + 2);
-        }
+        // The digits are counted after the word itself, not after an earlier TEL inside
+        // a longer word.
+        for (const char* label : {"TEL", "FAX"})
+            if (const char* word = wholeWordIn(copy, label, language))
+                tally->points += digitsAfterPoints(copy, static_cast<int>(word - copy) + 2);
     }
     return tally->points >= 2 || dictionaryMatched ? 1 : 0;
 }
@@ -332,14 +345,7 @@ int BLK_CompareLineText(const char* text, const DictionaryRecord* dictionary, in
 }
 
 int TXT_IsWholeWord(const char* text, const char* word, int language) {
-    if (!text || !word || !word[0]) return 0;
-    const int length = STR_Len(word);
-    for (const char* hit = STR_Find(text, word); hit; hit = STR_Find(hit + 1, word)) {
-        const bool boundedBefore = hit == text || !TXT_IsLetterByLang(static_cast<unsigned char>(hit[-1]), language);
-        const bool boundedAfter = !hit[length] || !TXT_IsLetterByLang(static_cast<unsigned char>(hit[length]), language);
-        if (boundedBefore && boundedAfter) return 1;
-    }
-    return 0;
+    return wholeWordIn(text, word, language) ? 1 : 0;
 }
 
 char* BCR_SqueezeSpaces(char* text, int length) {

@@ -57,6 +57,10 @@ TEST(CardKeywords, TelephoneLabelsScoreByTheDigitsAfterThem) {
     EXPECT_EQ(pointsOf("TEL 12345"), 1);
     EXPECT_EQ(pointsOf("TELEPHONE"), 2) << "TEL inside TELEPHONE is no whole word";
     EXPECT_EQ(pointsOf("HOTEL"), 0);
+    // TELEPHONE 2 points; the digits count after the whole word TEL, not after the TEL
+    // inside TELEPHONE.
+    EXPECT_EQ(pointsOf("TELEPHONE TEL 12345678"), 4);
+    EXPECT_EQ(pointsOf("FAXNOTE FAX 12345678901"), 2);
 
     KeywordTally full{0, 0, 3, 0};
     EXPECT_EQ(BLK_MatchCardKeyword("xyz", &full, nullptr, 1, nullptr), 1) << "a tally past 2 points counts at once";

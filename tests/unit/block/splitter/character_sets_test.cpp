@@ -97,6 +97,9 @@ TEST(DigitLikeRuns, NeedSixInARow) {
     EXPECT_EQ(qx::TXT_HasDigitLikeRun6("tel l2O45I"), 6);
     EXPECT_EQ(qx::TXT_HasDigitLikeRun6("12345"), 0);
     EXPECT_EQ(qx::TXT_HasDigitLikeRun6("123a456"), 0);
+    // The second byte of 丱 is an "O": a Chinese character is no zero-like character.
+    EXPECT_EQ(qx::TXT_HasDigitLikeRun6(u8"丱12345"_gbk.c_str()), 0);
+    EXPECT_EQ(qx::TXT_HasDigitLikeRun6(u8"丱123456"_gbk.c_str()), 6);
 }
 
 TEST(BoxQuestions, TallUnreadBoxesMustBeMoreThanAnEighth) {

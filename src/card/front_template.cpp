@@ -105,8 +105,10 @@ int IDC_MarkTemplateRows(const FrontTemplate* frontTemplate, TMastImage* image) 
         const auto edge = std::find_if(frontTemplate->boxes.begin(), frontTemplate->boxes.end(),
                                        [y](const TemplateBox& b) { return b.y0 == y || b.y1 == y; });
         if (edge == frontTemplate->boxes.end()) continue;
-        for (int x = std::max<int>(edge->x0, 0); x < edge->x1 && x < image->width; x += kDotSpacing)
-            image->rows[y][x] = 1;
+        // The dots keep their spacing from x0 also where the box starts left of the image.
+        int x = edge->x0;
+        if (x < 0) x += (-x + kDotSpacing - 1) / kDotSpacing * kDotSpacing;
+        for (; x < edge->x1 && x < image->width; x += kDotSpacing) image->rows[y][x] = 1;
     }
     return 1;
 }

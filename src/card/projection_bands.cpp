@@ -59,9 +59,10 @@ public:
             if (closesBand()) {
                 closeBand();
                 if (i_ >= end_) break;
-            } else if (p_[i_] <= valley_) {
-                followValley();
             }
+            // Also right after a close: a new band that starts deeper than the valley
+            // just left takes that depth as its valley.
+            if (p_[i_] <= valley_) followValley();
             max_ = std::max(max_, p_[i_]);
             // A faint stretch never grows into a band.
             if (max_ < t_ && i_ - s_ > 10) s_ = i_;

@@ -61,6 +61,14 @@ TEST(FrontTemplate, RowsMarkedAsDottedLines) {
     EXPECT_EQ(image->rows[53][36], 1);
     EXPECT_EQ(image->rows[61][51], 1);  // 33 + 6 * 3, the last dot before x1 = 52
     EXPECT_EQ(image->rows[57][33], 0);  // inside the box nothing is drawn
+
+    // Box 0 now runs from x = -17 to 2: the dots keep their spacing from -17.
+    IDC_FrontFieldTemplate(&t, packCorner(50, 100), 50);
+    ImagePtr clipped = filled(120, 120, 2, 0);
+    ASSERT_EQ(IDC_MarkTemplateRows(&t, clipped.get()), 1);
+    EXPECT_EQ(clipped->rows[53][0], 0);
+    EXPECT_EQ(clipped->rows[53][1], 1);
+    EXPECT_EQ(clipped->rows[53][2], 0);
 }
 
 TEST(FrontTemplate, GroupsOfSimilarCharacters) {

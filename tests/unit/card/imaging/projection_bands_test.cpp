@@ -112,4 +112,24 @@ TEST(ProjectionBands, SplitWritesPairsAtTheFront) {
     EXPECT_EQ(profile[3], 34);
 }
 
+TEST(ProjectionBands, BandStartingBelowTheValleyKeepsItsDepth) {
+    // A hill closes in a valley of 5; two steps on the next band starts at 3, which
+    // becomes the valley. A dip to 4 inside the second hill is then above the valley
+    // and does not restart the band, so the second hill is a band of its own.
+    int32_t profile[40] = {};
+    for (int i = 8; i <= 17; ++i) profile[i] = 50;
+    profile[18] = 5;
+    profile[19] = 6;
+    profile[20] = 3;
+    for (int i = 21; i <= 30; ++i) profile[i] = 50;
+    profile[27] = 4;
+    int count = -1;
+    PRJ_SplitBands(profile, 0, 40, 20, 8, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(profile[0], 7);
+    EXPECT_EQ(profile[1], 18);
+    EXPECT_EQ(profile[2], 20);
+    EXPECT_EQ(profile[3], 31);
+}
+
 }  // namespace

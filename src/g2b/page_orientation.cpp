@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <vector>
 
+#include "g2b/work_array.h"
 #include "image/projections.h"
 
 namespace qx {
@@ -75,7 +75,9 @@ int PRE_DetectOrientation(const TMastImage* page) {
     const ImageRect inner = rectOf(w / 8, h / 8, w - w / 8 - 1, h - h / 8 - 1);
     const int columns = inner.right - inner.left + 1, rows = inner.bottom - inner.top + 1;
     if (columns < 1 || rows < 1) return kTextAcross;
-    std::vector<int> columnProfile(static_cast<size_t>(columns)), rowProfile(static_cast<size_t>(rows));
+    // Without memory for the profiles the page counts as level and stays as it is.
+    WorkArray<int> columnProfile(columns), rowProfile(rows);
+    if (!columnProfile || !rowProfile) return kTextAcross;
     PRE_PackedColumnProfile(page->rows, columns, inner, columnProfile.data());
     PRE_PackedRowProfile(page->rows, rows, inner, rowProfile.data());
 

@@ -1,6 +1,7 @@
 // The orientation test on drawn pages of text lines, level and turned.
 #include <gtest/gtest.h>
 
+#include "base/memory.h"
 #include "g2b/page_orientation.h"
 #include "image/image_rotate.h"
 #include "pages.h"
@@ -65,6 +66,18 @@ TEST(Orientation, BlankOrDegeneratePagesCountAsLevel) {
             squares.add({x + 8, y + 8, x + 15, y + 15});
         }
     EXPECT_EQ(qx::PRE_DetectOrientation(drawPage(64, 64, squares).get()), qx::kTextAcross);
+}
+
+// Without memory for its profiles the test answers "level" instead of failing the
+// request: a page on its side then stays as it is.
+TEST(Orientation, NoMemoryCountsAsLevel) {
+    const qx::ImagePtr page = textPage(560, 480);
+    const qx::ImagePtr onItsSide = turned(*page, 90);
+    qx::MEM_FailAllocationsFrom(1);
+    const int answer = qx::PRE_DetectOrientation(onItsSide.get());
+    qx::MEM_FailAllocationsFrom(0);
+    EXPECT_EQ(answer, qx::kTextAcross);
+    EXPECT_EQ(qx::PRE_DetectOrientation(onItsSide.get()), qx::kTextDown);
 }
 
 TEST(Orientation, ColumnProfileStartsAtTheByteBoundary) {

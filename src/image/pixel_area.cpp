@@ -83,9 +83,13 @@ std::optional<int> firstBlankColumn(const TMastImage& image, int border, int ste
     return std::nullopt;
 }
 
+// Some row inks both of the two outermost columns of a side; ink in one of them alone
+// does not make the side a border to clear.
 bool borderHoldsInk(const TMastImage& image, int border, int step) {
-    if (holdsInk(image, border)) return true;
-    return image.width > 1 && holdsInk(image, border + step);
+    if (image.width < 2) return false;
+    for (int y = 0; y < image.height; ++y)
+        if (image.rows[y][border] && image.rows[y][border + step]) return true;
+    return false;
 }
 
 void fillPackedSpan(TMastImage& image, int y, int x0, int x1, bool ink) {

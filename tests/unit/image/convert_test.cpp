@@ -191,6 +191,12 @@ TEST(PixelArea, ClearBorderInkStopsAtTheFirstBlankColumn) {
     auto full = drawn::binary({"######", "######"});
     ASSERT_EQ(IMG_ClearBorderInk(full.get()), 1);
     EXPECT_EQ(drawn::picture(*full), (drawn::Picture{"......", "......"}));
+
+    // Ink in the outermost column alone, with the column beside it blank, is no border.
+    const drawn::Picture lone{"#...#..#", "#......#"};
+    auto single = drawn::binary(lone);
+    ASSERT_EQ(IMG_ClearBorderInk(single.get()), 1);
+    EXPECT_EQ(drawn::picture(*single), lone);
 }
 
 TEST(PixelArea, FillOutsideRectIncludesItsEdges) {

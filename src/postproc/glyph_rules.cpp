@@ -322,8 +322,14 @@ uint8_t OPP_CompareFolded(const char* s, const char* t) {
         // Bytes compare as signed values, so accented letters sort before ASCII.
         const auto a = static_cast<int8_t>(foldForCompare(static_cast<uint8_t>(s[i])));
         const auto b = static_cast<int8_t>(foldForCompare(static_cast<uint8_t>(t[i])));
-        if (a != b) return a < b ? kBefore : kAfter;
-        if (a == 0) return kEqual;
+        if (a == b) {
+            if (a == 0) return kEqual;
+            continue;
+        }
+        // The string that ends first sorts first, even before an accented (negative) byte.
+        if (a == 0) return kBefore;
+        if (b == 0) return kAfter;
+        return a < b ? kBefore : kAfter;
     }
 }
 

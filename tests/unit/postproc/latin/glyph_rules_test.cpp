@@ -135,6 +135,8 @@ TEST(FoldedCompare, ReadsZeroAsOAndIgnoresCase) {
     EXPECT_EQ(OPP_CompareFolded(nullptr, "a"), 255);
     EXPECT_EQ(OPP_CompareFolded(nullptr, nullptr), 0);
     EXPECT_EQ(OPP_CompareFolded("\xE9", "e"), 255);  // signed bytes: e acute sorts first
+    EXPECT_EQ(OPP_CompareFolded("a", "a\xE9"), 255);  // the shorter string first, accent or not
+    EXPECT_EQ(OPP_CompareFolded("a\xE9", "a"), 1);
     EXPECT_TRUE(OPP_FoldedEqual("S2O", "szo"));
     EXPECT_FALSE(OPP_FoldedEqual("A", "a"));
 }

@@ -243,7 +243,9 @@ OcrResources* CFG_ReadConfig(EngineContext* context, int kind) {
     const ConfigReader config(*context);
     config.text(kResourceSection, "THR_DAT", "THR_DAT", kThresholdNameBuffer);
     if (!config.readable()) {
-        ERR_Report(context, kErrNoFile, context->configPath, 1, nullptr, 0);
+        // Like every report, this one keeps an error recorded before it: the profile
+        // reader has already recorded the file it could not read.
+        ERR_Report(context, kErrNoFile, context->configPath, 0, nullptr, 0);
         LOG_Printf("Missing config file : %s\r\n", context->configPath);
         return nullptr;
     }

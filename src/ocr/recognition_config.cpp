@@ -243,9 +243,9 @@ OcrResources* CFG_ReadConfig(EngineContext* context, int kind) {
     const ConfigReader config(*context);
     config.text(kResourceSection, "THR_DAT", "THR_DAT", kThresholdNameBuffer);
     if (!config.readable()) {
-        // Like every report, this one keeps an error recorded before it: the profile
-        // reader has already recorded the file it could not read.
-        ERR_Report(context, kErrNoFile, context->configPath, 0, nullptr, 0);
+        // A configuration that cannot be read is reported as "No File" over the profile
+        // reader's own error: the start's failure names the missing configuration.
+        ERR_Report(context, kErrNoFile, context->configPath, 1, nullptr, 0);
         LOG_Printf("Missing config file : %s\r\n", context->configPath);
         return nullptr;
     }

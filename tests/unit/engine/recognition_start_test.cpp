@@ -131,31 +131,19 @@ TEST(RecognitionStart, AMissingOrBrokenDataFileIsNamed) {
 }
 
 TEST(RecognitionStart, ACallersBlockKeepsTheReasonOfAFailedStart) {
-    struct Case {
-        const char* removed;
-        const char* logged;
-    };
-    // The first error of the start stays: the file that did not load. A missing
-    // configuration is first met by the profile reader, so its "No File" report comes
-    // second and records nothing.
-    const Case cases[] = {
-        {enginetest::kChineseFile, "No Chinese data file."},
-        {"qxbcr.cfg", "Error : 20, "},
-    };
-    for (const Case& c : cases) {
-        const RecognitionData data;
-        std::filesystem::remove(data.file(c.removed));
-        std::vector<unsigned char> block(QX_HANDLE_BLOCK_SIZE);
-        QX_HANDLE handle = reinterpret_cast<QX_HANDLE>(block.data());
-        const Started started = startOn(handle, data.dir(), data.config());
-        EXPECT_EQ(started.result, qx::kStartNoPipeline) << c.removed;
-        EXPECT_NE(started.log.find(c.logged), std::string::npos) << started.log;
-        EXPECT_EQ(handle, reinterpret_cast<QX_HANDLE>(block.data()));
-        EXPECT_EQ(handle->engine, nullptr);
-        EXPECT_EQ(handle->errorStorage.block.code, static_cast<uint32_t>(qx::kErrReadFile)) << c.removed;
-        EXPECT_EQ(std::string(handle->errorStorage.block.detail), data.file(c.removed)) << c.removed;
-        QX_CloseBCR(&handle);
-    }
+    const RecognitionData data;
+    std::filesystem::remove(data.file(enginetest::kChineseFile));
+    std::vector<unsigned char> block(QX_HANDLE_BLOCK_SIZE);
+    QX_HANDLE handle = reinterpret_cast<QX_HANDLE>(block.data());
+    const Started started = startOn(handle, data.dir(), data.config());
+    EXPECT_EQ(started.result, qx::kStartNoPipeline);
+    EXPECT_NE(started.log.find("No Chinese data file."), std::string::npos) << started.log;
+    EXPECT_EQ(handle, reinterpret_cast<QX_HANDLE>(block.data()));
+    EXPECT_EQ(handle->engine, nullptr);
+    // The first error of the start stays: the file that did not load.
+    EXPECT_EQ(handle->errorStorage.block.code, static_cast<uint32_t>(qx::kErrReadFile));
+    EXPECT_EQ(std::string(handle->errorStorage.block.detail), data.file(enginetest::kChineseFile));
+    QX_CloseBCR(&handle);
 }
 
 // Scan-pen and business-card starts follow the configuration's redirect; identity-card

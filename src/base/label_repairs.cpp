@@ -61,7 +61,9 @@ int TXT_MergeTelFax(char* text, int length, int language) {
     const int between = static_cast<int>(fax - gapStart);
     if (between < 0 || between > 4) return length;
     const int faxPosition = static_cast<int>(fax - text);
-    if (TXT_CountDigitsAfter(text, faxPosition + kLabelLength - 1, length) < 6) return length;
+    // The count runs from the third character after the start of "FAX": the character
+    // right after the label is the position itself and is not examined.
+    if (TXT_CountDigitsAfter(text, faxPosition + kLabelLength, length) < 6) return length;
 
     int spaces = 0;
     bool hasLetter = false;

@@ -154,6 +154,7 @@ TEST(MergeTelFax, LeavesOtherTextsAlone) {
         "TEL::: FAX 87654321",   // more than two of them are not spaces
         "TELab:FAX 87654321",    // letters without a space
         "TEL FAX 12345",         // too few digits
+        "TEL FAX123456",         // the digit right after the label is not counted
         "FAX 87654321 TEL",      // no FAX after the TEL
     };
     for (const char* before : unchanged) {

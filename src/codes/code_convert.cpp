@@ -280,26 +280,19 @@ int CODEC_SpellPinyin(const DictionaryRecord& pinyin, std::string_view input, ch
     out[0] = 0;
     BoundedOutput output(out, capacity);
     bool spelled = false;
-    bool afterSyllable = false;
     for (size_t i = 0; i < input.size();) {
         const auto lead = static_cast<uint8_t>(input[i]);
         if (lead < kPinyinLeadByte || i + 1 >= input.size()) {
             if (!output.put(input[i])) break;
-            afterSyllable = false;
             ++i;
             continue;
         }
         const auto trail = static_cast<uint8_t>(input[i + 1]);
         const char* entry = pinyinEntry(pinyin, lead, trail);
         const std::string_view spelling = entry ? spellingOf(pinyin, entry) : std::string_view();
-        bool written;
-        if (spelling.empty()) {
-            written = output.put(input.substr(i, 2));
-            afterSyllable = false;
-        } else {
-            written = (!afterSyllable || output.put(' ')) && output.put(spelling);
-            afterSyllable = spelled = true;
-        }
+        // Spellings follow one another without a separator, as the dictionary gives them.
+        const bool written = output.put(spelling.empty() ? input.substr(i, 2) : spelling);
+        if (!spelling.empty()) spelled = true;
         if (!written) break;
         i += 2;
     }

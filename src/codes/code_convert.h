@@ -71,8 +71,8 @@ void CODEC_FreeTable(CodeTable** slot);
 
 // Table conversion of a text in place; 1.
 int CODEC_ConvertByTable(const CodeTable& table, char* text, std::span<const uint8_t> hints);
-// Pinyin of input into out (capacity bytes, terminator included): syllables of
-// consecutive characters are separated by a space. 1 when a character was spelled.
+// Pinyin of input into out (capacity bytes, terminator included): every character with
+// an entry becomes its spelling, the rest is copied. 1 when a character was spelled.
 int CODEC_SpellPinyin(const DictionaryRecord& pinyin, std::string_view input, char* out, int capacity);
 
 }  // namespace qx

@@ -131,7 +131,8 @@ TEST(CodeConversion, SpellsGbkInPinyin) {
     const std::string liu = u8"刘"_gbk;
     const std::string ming = u8"明"_gbk;
     converter.dir().write("gbpy.dic", wordListDictionary({liu + " liu$2", ming + " ming$2"}, 8));
-    EXPECT_EQ(converter.run(liu + ming, QX_CODE_GBK_TO_PINYIN), "liu ming");
+    // Spellings are joined as they stand: nothing is put between them.
+    EXPECT_EQ(converter.run(liu + ming, QX_CODE_GBK_TO_PINYIN), "liuming");
     // A code without an entry stays, ASCII too, and nothing spelled is a failure.
     const std::string zhang = u8"张"_gbk;
     EXPECT_EQ(converter.run("Mr " + zhang + liu, QX_CODE_GBK_TO_PINYIN), "Mr " + zhang + "liu");
@@ -150,7 +151,7 @@ TEST(CodeConversion, KeepsThePinyinInsideItsBuffer) {
     char out[8];
     std::fill(std::begin(out), std::end(out), '#');
     EXPECT_EQ(CODEC_SpellPinyin(*pinyin, liu + ming, out, 5), 1);
-    EXPECT_STREQ(out, "liu ");
+    EXPECT_STREQ(out, "lium");
     EXPECT_EQ(out[5], '#');
     BIN_ReleaseDic(&pinyin);
 }

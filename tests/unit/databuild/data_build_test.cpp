@@ -238,7 +238,7 @@ TEST(BuiltData, CodeTablesConvertCardText) {
     const Case cases[] = {
         {u8"广东省龙门县"_gbk, 2, convert("廣東省龍門縣", "UTF-8", "BIG5")},
         {convert("陳國華", "UTF-8", "BIG5"), 4, u8"陈国华"_gbk},
-        {u8"刘明"_gbk, 5, "liu ming"},
+        {u8"刘明"_gbk, 5, "liuming"},
     };
     for (const Case& c : cases) {
         char text[256] = {};

@@ -3,7 +3,10 @@
 #include <iconv.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace qxtest {
@@ -36,6 +39,18 @@ std::string sharedDir() {
     const std::string dir = QX_SHARED_DIR;
     struct stat info {};
     return stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? dir : std::string();
+}
+
+std::vector<std::string> samplePhotos(size_t count) {
+    std::vector<std::string> files;
+    const std::string folder = sharedDir().empty() ? std::string() : sharedDir() + "/cards/photo";
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".jpg") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    if (files.size() > count) files.resize(count);
+    return files;
 }
 
 }  // namespace qxtest

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qxtest {
 
@@ -13,6 +14,9 @@ std::string gbk(std::u8string_view utf8);
 std::string utf8FromGbk(std::string_view gbkText);
 // The folder of shared samples next to the checkout, or empty when it is absent.
 std::string sharedDir();
+// The first `count` JPEG photographs of the shared card samples, in name order; empty
+// when the samples are absent.
+std::vector<std::string> samplePhotos(size_t count);
 
 }  // namespace qxtest
 

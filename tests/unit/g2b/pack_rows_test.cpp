@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,13 +72,8 @@ TEST(PackRows, InkBitsRunFromTheHighBitAndTheTailIsClear) {
 
 TEST(PackRows, WordsGiveThePixelBytesOnBinarisedPhotographs) {
     QX_REQUIRE_SHARED();
-    const std::string folder = qxtest::sharedDir() + "/cards/photo";
-    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no photographs";
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".jpg") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    if (files.size() > 4) files.resize(4);
+    const std::vector<std::string> files = qxtest::samplePhotos(4);
+    if (files.empty()) GTEST_SKIP() << "no photographs";
     for (const std::string& file : files) {
         ImagePtr picture(qx::loadImageFile(file.c_str()));
         ASSERT_TRUE(picture) << file;

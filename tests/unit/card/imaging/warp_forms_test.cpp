@@ -3,9 +3,7 @@
 // one larger (sampled down), leaning both ways and reaching past the picture.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,13 +52,8 @@ void expectSameWarps(ImagePtr fast, ImagePtr plain, const std::string& where) {
 
 TEST(WarpForms, RowsGiveThePixelAtATimeBytesOnPhotographs) {
     QX_REQUIRE_SHARED();
-    const std::string folder = qxtest::sharedDir() + "/cards/photo";
-    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no photographs";
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".jpg") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    if (files.size() > 6) files.resize(6);
+    const std::vector<std::string> files = qxtest::samplePhotos(6);
+    if (files.empty()) GTEST_SKIP() << "no photographs";
     for (const std::string& file : files) {
         ImagePtr colour(qx::loadImageFile(file.c_str()));
         ImagePtr colourTwin(qx::loadImageFile(file.c_str()));

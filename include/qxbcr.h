@@ -308,9 +308,9 @@ enum {
 
 /* Converts the zero-terminated text in place with the code tables the configuration
  * names (loaded on first use and kept until the engine closes). The BIG5/GBK kinds
- * replace codes in place; the pinyin kinds write the spelling, syllables separated by
- * spaces, into the same buffer, which must hold max(3 x strlen(text), 256) bytes (the
- * spelling is cut to fit). Codes without a table entry stay as they are. Returns 1 when
+ * replace codes in place; the pinyin kinds write the spelling, syllables run together
+ * without tones ("liuming"), into the same buffer, which must hold
+ * max(3 x strlen(text), 256) bytes (the spelling is cut to fit). Codes without a table entry stay as they are. Returns 1 when
  * converted (pinyin: when at least one character was spelled), 0 for another kind, a
  * missing table or a handle without a started engine. The text stays the caller's. */
 QX_API int QX_CodeConvert(QX_HANDLE handle, char* text, int kind);

@@ -72,7 +72,7 @@ void layOutKeys(OcrOptions& options, const KeyTable& table) {
 
 // The configured selector value of field number n ("F01", "F02", ...), or empty.
 void readSelector(int n, char (&value)[kSelectorValueSize], EngineContext* engine) {
-    char key[8];
+    char key[16];  // room for any int the format may be handed
     std::snprintf(key, sizeof key, "F%02d", n);
     value[0] = '\0';
     PRF_GetProfileString("Field Key", key, "", value, kSelectorValueSize,

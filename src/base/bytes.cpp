@@ -111,6 +111,33 @@ void MEM_WriteUInt(void* p, int n, uint32_t value, int reversed) {
     }
 }
 
+namespace {
+
+// The set bits of a 64-bit word: pairs, then nibbles, then bytes summed by one product.
+int bitsOfWord(uint64_t word) {
+    word -= (word >> 1) & 0x5555555555555555ULL;
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
+}
+
+}  // namespace
+
+int MEM_BitsOfByte(unsigned char byte) { return bitsOfWord(byte); }
+
+long MEM_CountBits(const void* p, long n) {
+    if (!p || n < 1) return 0;
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    long bits = 0, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        bits += bitsOfWord(word);
+    }
+    for (; i < n; ++i) bits += bitsOfWord(bytes[i]);
+    return bits;
+}
+
 void UTL_ClearWord(uint32_t* word) {
     if (word) *word = 0;
 }

@@ -31,6 +31,12 @@ uint32_t MEM_ReadUInt(const void* p, int n, int reversed);
 // Writes value as n bytes in the order MEM_ReadUInt reads them.
 void MEM_WriteUInt(void* p, int n, uint32_t value, int reversed);
 
+// The set bits of one byte, and of n bytes (0 for null or n < 1). Counted with shifts
+// and masks, eight bytes a word: the standard bit count, built for every x86-64, becomes
+// a library call for each byte, and these counts run over whole binary rows.
+int MEM_BitsOfByte(unsigned char byte);
+long MEM_CountBits(const void* p, long n);
+
 // Stores 0 into a 32-bit word; nothing for null.
 void UTL_ClearWord(uint32_t* word);
 

@@ -4,15 +4,13 @@
 #include "g2b/page_orientation.h"
 
 #include <algorithm>
-#include <bit>
 
+#include "base/bytes.h"
 #include "g2b/work_array.h"
 #include "image/projections.h"
 
 namespace qx {
 namespace {
-
-int popcount(unsigned char byte) { return std::popcount(static_cast<unsigned>(byte)); }
 
 void trimDarkBorders(const int* cols, const int* rows, ImageRect& r, int n, int m) {
     const int darkColumn = 3 * m / 10, darkRow = 3 * n / 10;
@@ -56,9 +54,8 @@ void PRE_PackedRowProfile(unsigned char** rows, int n, const ImageRect& rect, in
     const int count = std::min(n, rect.bottom - rect.top + 1);
     for (int i = 0; i < count; ++i) {
         const unsigned char* row = rows[rect.top + i];
-        int bits = 0;
-        for (int byte = rect.left / 8; byte <= rect.right / 8; ++byte) bits += popcount(row[byte]);
-        profile[i] = bits;
+        const int first = rect.left / 8;
+        profile[i] = static_cast<int>(MEM_CountBits(row + first, rect.right / 8 - first + 1));
     }
 }
 

@@ -4,9 +4,9 @@
 #include "g2b/preprocess_reverse_bands.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
+#include "base/bytes.h"
 #include "image/block_tree.h"
 
 namespace qx {
@@ -15,9 +15,7 @@ namespace {
 constexpr int kMinBandRows = 51;
 
 int setBits(const unsigned char* row, int x, int w) {
-    int bits = 0;
-    for (int i = 0; i < w; ++i) bits += std::popcount(static_cast<unsigned>(row[x + i]));
-    return bits;
+    return static_cast<int>(MEM_CountBits(row + x, w));
 }
 
 struct Band {

@@ -4,9 +4,9 @@
 #include "g2b/skew_text_region.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
+#include "base/bytes.h"
 #include "image/block_tree.h"
 
 namespace qx {
@@ -152,9 +152,7 @@ int SKW_TrimDarkBorders(unsigned char** rows, ImageRect& rect) {
     if (!rows) return 0;
     int left = rect.left, right = rect.right, top = rect.top, bottom = rect.bottom;
     const auto rowBits = [&](int y) {
-        int bits = 0;
-        for (int x = left; x <= right; ++x) bits += std::popcount(static_cast<unsigned>(rows[y][x]));
-        return bits;
+        return static_cast<int>(MEM_CountBits(rows[y] + left, right - left + 1));
     };
     const int darkRow = 2 * (right - left + 1);
     while (top <= bottom && rowBits(top) >= darkRow) ++top;

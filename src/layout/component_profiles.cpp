@@ -2,9 +2,9 @@
 #include "layout/component_profiles.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
+#include "base/bytes.h"
 #include "g2b/components.h"
 #include "g2b/work_array.h"
 #include "image/block_children.h"
@@ -32,7 +32,7 @@ void forPointsOfOverlapping(const ComponentList& comps, const ImageRect& rect, V
     }
 }
 
-int bitsOf(unsigned char byte) { return std::popcount(static_cast<unsigned>(byte)); }
+int bitsOf(unsigned char byte) { return MEM_BitsOfByte(byte); }
 
 // A run of component columns for the band-cut veto.
 struct ColumnRun {

@@ -127,6 +127,26 @@ TEST(MemDup, CopiesAndRefusesEmptySources) {
     EXPECT_EQ(MEM_Dup("xyz", 0), nullptr);
 }
 
+TEST(MemCountBits, CountsEveryByteOfWordsAndTail) {
+    for (int byte = 0; byte < 256; ++byte) {
+        int expected = 0;
+        for (int b = byte; b; b >>= 1) expected += b & 1;
+        EXPECT_EQ(MEM_BitsOfByte(static_cast<unsigned char>(byte)), expected) << byte;
+    }
+    unsigned char row[19];
+    for (int i = 0; i < 19; ++i) row[i] = static_cast<unsigned char>(i * 37 + 11);
+    for (long n = 0; n <= 19; ++n) {
+        long expected = 0;
+        for (long i = 0; i < n; ++i) expected += MEM_BitsOfByte(row[i]);
+        EXPECT_EQ(MEM_CountBits(row, n), expected) << n;
+    }
+    const unsigned char full[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(MEM_CountBits(full, 16), 128);
+    EXPECT_EQ(MEM_CountBits(nullptr, 4), 0);
+    EXPECT_EQ(MEM_CountBits(full, -1), 0);
+}
+
 TEST(LogPrintf, KeepsAtMost1023Characters) {
     const std::string out = capturedStdout([] {
         const std::string longText(2000, 'x');

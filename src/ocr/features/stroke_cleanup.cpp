@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace qx {
 namespace {
@@ -173,58 +172,65 @@ constexpr int kGapPointCapacity = 300;
 // Fewer points are noise; a full list means the image is not a broken character.
 constexpr int kGapPointsMin = 7;
 constexpr int kGapPointsMax = 299;
+// One position proposes at most four points.
+constexpr int kPointsPerPosition = 4;
 
-// The gap points that position (y, x) proposes, read from the image as it came in.
-// Returns false when the position proposes none.
-bool proposeGapPoints(const std::vector<std::vector<uint8_t>>& in, int y, int x, std::vector<Point>& found) {
+struct Proposal {
+    std::array<Point, kPointsPerPosition> points{};
+    int count = 0;
+    void add(Point p) { points[count++] = p; }
+};
+
+// The gap points that position (y, x) proposes. Returns false when the position
+// proposes none.
+bool proposeGapPoints(const uint8_t* const* in, int y, int x, Proposal& found) {
     auto P = [&](int yy, int xx) { return in[yy][xx] != 0; };
     if (P(y, x) || !P(y, x - 1) || (!P(y, x + 1) && !P(y, x + 2))) return false;
 
     if (P(y + 1, x) && P(y + 1, x + 1)) {
-        found.push_back({y, x});
+        found.add({y, x});
     } else if (!P(y + 1, x) && P(y + 1, x + 1)) {
         return false;
     } else if (P(y + 1, x + 2) && P(y + 2, x + 1)) {
-        found.push_back({y + 1, x + 1});
+        found.add({y + 1, x + 1});
     } else {
         return false;
     }
     if (!P(y - 1, x)) {
         if (!(P(y - 2, x) && P(y - 1, x - 1))) return false;
-        found.push_back({y - 1, x});
+        found.add({y - 1, x});
     }
-    if (!P(y, x + 1)) found.push_back({y, x + 1});
+    if (!P(y, x + 1)) found.add({y, x + 1});
     if (!P(y - 1, x + 1)) {
         if (!(P(y - 2, x + 1) && P(y - 1, x + 2))) return false;
-        found.push_back({y - 1, x + 1});
+        found.add({y - 1, x + 1});
     }
     return true;
 }
 
 }  // namespace
 
+// The points are only collected while the image is read and set once all are known, so
+// every proposal reads the image as it came in without a copy of it.
 int CC_FillStrokeGaps(uint8_t* const* rows, int width, int height) {
-    std::vector<std::vector<uint8_t>> in(height);
-    for (int y = 0; y < height; ++y) in[y].assign(rows[y], rows[y] + width);
-
-    std::vector<Point> points;
+    std::array<Point, kGapPointCapacity> points;
+    int count = 0;
     bool full = false;
     for (int y = 2; y <= height - 3 && !full; ++y) {
         for (int x = 2; x <= width - 3 && !full; ++x) {
-            std::vector<Point> proposed;
-            if (!proposeGapPoints(in, y, x, proposed)) continue;
-            for (const Point& p : proposed) {
-                if (int(points.size()) == kGapPointCapacity) {
+            Proposal proposed;
+            if (!proposeGapPoints(rows, y, x, proposed)) continue;
+            for (int i = 0; i < proposed.count; ++i) {
+                if (count == kGapPointCapacity) {
                     full = true;
                     break;
                 }
-                points.push_back(p);
+                points[count++] = proposed.points[i];
             }
         }
     }
-    const int count = int(points.size());
     if (full || count < kGapPointsMin || count > kGapPointsMax) return 1;
-    for (const Point& p : points) rows[p.y][p.x] = 1;
+    for (int i = 0; i < count; ++i) rows[points[i].y][points[i].x] = 1;
     return 1;
 }
 

@@ -102,13 +102,27 @@ void forEachInnerPixelPassing(uint8_t* const* rows, int width, int height, SpanP
         }
 }
 
+// The plain walk: every inner pixel is visited.
+bool passesNothing(uint8_t* const*, int, int) { return false; }
+
 // The passes that act on ink pixels only have nothing to do in a span without ink.
-template <class Visit>
-void forEachInkPixel(uint8_t* const* rows, int width, int height, Visit visit) {
-    auto noInk = [](uint8_t* const* r, int x, int y) { return spanOf(r[y], x) == 0; };
-    forEachInnerPixelPassing(rows, width, height, noInk, [&](const Window& w) {
+bool holdsNoInk(uint8_t* const* rows, int x, int y) { return spanOf(rows[y], x) == 0; }
+
+template <class SpanPasses, class Visit>
+void forEachInkPixel(uint8_t* const* rows, int width, int height, SpanPasses passes, Visit visit) {
+    forEachInnerPixelPassing(rows, width, height, passes, [&](const Window& w) {
         if (w.at(0, 0)) visit(w);
     });
+}
+
+// Every spur rule of either spur pass wants the pixel's left and right neighbours
+// clear, or those above and below it; a span whose ink pixels have neither pair clear
+// holds no spur. That is most ink: the inside and the long edges of every stroke.
+bool holdsNoSpur(uint8_t* const* rows, int x, int y) {
+    const uint64_t ink = inkMarks(spanOf(rows[y], x));
+    const uint64_t left = inkMarks(spanOf(rows[y], x - 1)), right = inkMarks(spanOf(rows[y], x + 1));
+    const uint64_t above = inkMarks(spanOf(rows[y - 1], x)), below = inkMarks(spanOf(rows[y + 1], x));
+    return (ink & ~((left | right) & (above | below))) == 0;
 }
 
 bool isNotch(const Window& w) {
@@ -118,17 +132,20 @@ bool isNotch(const Window& w) {
     return false;
 }
 
-// Every notch pattern has ink right above or right below the pixel, so a span whose
-// background pixels have neither holds no notch.
+// Every notch pattern has ink right above the pixel and ink on its left or right, or
+// ink right below it and on its left, so a span whose background pixels have neither
+// holds no notch. Nothing in a span changes before its first notch, so judging the
+// span as the walk reaches it decides for each of its pixels.
 bool holdsNoNotch(uint8_t* const* rows, int x, int y) {
     const uint64_t background = ~inkMarks(spanOf(rows[y], x));
-    const uint64_t inkAboveOrBelow = inkMarks(spanOf(rows[y - 1], x)) | inkMarks(spanOf(rows[y + 1], x));
-    return (background & inkAboveOrBelow) == 0;
+    const uint64_t left = inkMarks(spanOf(rows[y], x - 1)), right = inkMarks(spanOf(rows[y], x + 1));
+    const uint64_t above = inkMarks(spanOf(rows[y - 1], x)), below = inkMarks(spanOf(rows[y + 1], x));
+    return (background & ((above & (left | right)) | (below & left))) == 0;
 }
 
-void fillNotches(uint8_t* const* rows, int width, int height) {
-    auto noNotch = [](uint8_t* const* r, int x, int y) { return holdsNoNotch(r, x, y); };
-    forEachInnerPixelPassing(rows, width, height, noNotch, [](const Window& w) {
+template <class SpanPasses>
+void fillNotches(uint8_t* const* rows, int width, int height, SpanPasses passes) {
+    forEachInnerPixelPassing(rows, width, height, passes, [](const Window& w) {
         if (!w.at(0, 0) && isNotch(w)) w.rows[w.y][w.x] = 1;
     });
 }
@@ -235,14 +252,26 @@ int CC_FillStrokeGaps(uint8_t* const* rows, int width, int height) {
 }
 
 int CC_SmoothBinary(uint8_t* const* rows, int width, int height) {
-    fillNotches(rows, width, height);
-    forEachInkPixel(rows, width, height, [](const Window& w) { removeSmoothingSpur(w); });
+    fillNotches(rows, width, height, holdsNoNotch);
+    forEachInkPixel(rows, width, height, holdsNoSpur, [](const Window& w) { removeSmoothingSpur(w); });
+    return 1;
+}
+
+int CC_SmoothBinaryPlain(uint8_t* const* rows, int width, int height) {
+    fillNotches(rows, width, height, passesNothing);
+    forEachInkPixel(rows, width, height, passesNothing, [](const Window& w) { removeSmoothingSpur(w); });
     return 1;
 }
 
 int CC_CleanStrokes(uint8_t* const* rows, int width, int height) {
-    fillNotches(rows, width, height);
-    forEachInkPixel(rows, width, height, [](const Window& w) { removeHangingPixel(w); });
+    fillNotches(rows, width, height, holdsNoNotch);
+    forEachInkPixel(rows, width, height, holdsNoSpur, [](const Window& w) { removeHangingPixel(w); });
+    return 1;
+}
+
+int CC_CleanStrokesPlain(uint8_t* const* rows, int width, int height) {
+    fillNotches(rows, width, height, passesNothing);
+    forEachInkPixel(rows, width, height, passesNothing, [](const Window& w) { removeHangingPixel(w); });
     return 1;
 }
 
@@ -293,7 +322,7 @@ void repairAt(const Window& w) {
 }  // namespace
 
 void CC_RepairThinStrokes(uint8_t* const* rows, int width, int height) {
-    forEachInkPixel(rows, width, height, [](const Window& w) { repairAt(w); });
+    forEachInkPixel(rows, width, height, holdsNoInk, [](const Window& w) { repairAt(w); });
 }
 
 namespace {

@@ -16,6 +16,10 @@ int CC_SmoothBinary(uint8_t* const* rows, int width, int height);
 // The notch fill of CC_SmoothBinary followed by a harsher spur removal that also cuts
 // one-pixel bridges between strokes; for two-byte kind-5 data. Returns 1.
 int CC_CleanStrokes(uint8_t* const* rows, int width, int height);
+// The same two passes visiting every pixel, without passing over spans that can hold
+// nothing to change; the forms above must give the same images.
+int CC_SmoothBinaryPlain(uint8_t* const* rows, int width, int height);
+int CC_CleanStrokesPlain(uint8_t* const* rows, int width, int height);
 // Thickens one-pixel-wide strokes to two pixels and fills diagonal steps, so that the
 // Gabor and kind-8 direction features see solid edges.
 void CC_RepairThinStrokes(uint8_t* const* rows, int width, int height);

@@ -1,6 +1,7 @@
-// The contour profiles measured as bit masks and the direction cells summed from running
-// totals, against their pixel-at-a-time forms: on the shared character pictures as the
-// engine normalises them, and on random images whose ink reaches every edge, which no
+// The contour profiles measured as bit masks, the direction cells summed from running
+// totals and the clean-up passes that pass over idle spans, against their
+// pixel-at-a-time forms: on the shared character pictures, as they are and as the engine
+// normalises them, and on random images whose ink reaches every edge, which no
 // normalised character does.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "image/kind_convert.h"
 #include "ocr/features/cell_features.h"
 #include "ocr/features/contour_profiles.h"
+#include "ocr/features/stroke_cleanup.h"
 #include "ocr/normalise.h"
 
 namespace qx {
@@ -31,6 +33,11 @@ struct Bitmap {
 
     Bitmap(int w, int h) : width(w), height(h), px(size_t(h), std::vector<uint8_t>(size_t(w), 0)) { index(); }
     Bitmap(const Bitmap& other) : width(other.width), height(other.height), px(other.px) { index(); }
+    Bitmap& operator=(const Bitmap& other) {
+        width = other.width, height = other.height, px = other.px;
+        index();
+        return *this;
+    }
     void index() {
         rowTable.clear();
         for (auto& row : px) rowTable.push_back(row.data());
@@ -46,9 +53,21 @@ Bitmap randomBitmap(int w, int h, std::mt19937& random, int inkPercent) {
     return b;
 }
 
-// The shared character pictures, dark ink made 1, normalised into the work image.
-std::vector<Bitmap> normalisedCharacters(size_t count) {
-    std::vector<Bitmap> out;
+// The shared character pictures, dark ink made 1, as they are and normalised into the
+// work image.
+struct CharacterPictures {
+    std::vector<Bitmap> raw;
+    std::vector<Bitmap> normalised;
+};
+
+Bitmap bitmapOf(const TMastImage& image) {
+    Bitmap b(image.width, image.height);
+    for (int y = 0; y < image.height; ++y) std::copy_n(image.rows[y], image.width, b.px[y].begin());
+    return b;
+}
+
+CharacterPictures characterPictures(size_t count) {
+    CharacterPictures out;
     const std::filesystem::path folder = qxtest::sharedDir() + "/glyphs/chars";
     std::vector<std::string> files;
     std::error_code error;
@@ -67,6 +86,7 @@ std::vector<Bitmap> normalisedCharacters(size_t count) {
         constexpr int kDark = 128;
         for (int y = 0; y < ink->height; ++y)
             for (int x = 0; x < ink->width; ++x) ink->rows[y][x] = picture->rows[y][x] < kDark ? 1 : 0;
+        out.raw.push_back(bitmapOf(*ink));
         CharNormaliser normaliser;
         CharBox box;
         box.image = ink;
@@ -76,9 +96,22 @@ std::vector<Bitmap> normalisedCharacters(size_t count) {
         Bitmap b(kWorkImageSide, kWorkImageSide);
         for (int y = 0; y < kWorkImageSide; ++y)
             std::copy_n(normaliser.image.rows[y], kWorkImageSide, b.px[y].begin());
-        out.push_back(b);
+        out.normalised.push_back(b);
     }
     return out;
+}
+
+// The clean-up passes that pass over spans with nothing to change, against the walks
+// over every pixel.
+void expectSameCleanUps(const Bitmap& b, const std::string& where) {
+    Bitmap fast(b), plain(b);
+    CC_SmoothBinary(fast.rows(), b.width, b.height);
+    CC_SmoothBinaryPlain(plain.rows(), b.width, b.height);
+    EXPECT_EQ(fast.px, plain.px) << where << " smoothing";
+    fast = b, plain = b;
+    CC_CleanStrokes(fast.rows(), b.width, b.height);
+    CC_CleanStrokesPlain(plain.rows(), b.width, b.height);
+    EXPECT_EQ(fast.px, plain.px) << where << " stroke cleaning";
 }
 
 void expectSameProfiles(const Bitmap& b, const std::string& where) {
@@ -129,17 +162,19 @@ void expectSameDirectionCells(const Bitmap& b, const DirectionData& d, const std
     EXPECT_EQ(fastImage.px, plainImage.px) << where;
 }
 
-TEST(FeatureFastForms, AgreeOnNormalisedCharacterPictures) {
+TEST(FeatureFastForms, AgreeOnCharacterPictures) {
     QX_REQUIRE_SHARED();
-    const std::vector<Bitmap> characters = normalisedCharacters(300);
-    if (characters.empty()) GTEST_SKIP() << "no character pictures";
+    const CharacterPictures pictures = characterPictures(300);
+    if (pictures.normalised.empty()) GTEST_SKIP() << "no character pictures";
     std::mt19937 random(7);
     const DirectionData data = randomDirectionData(random);
-    for (size_t i = 0; i < characters.size(); ++i) {
+    for (size_t i = 0; i < pictures.normalised.size(); ++i) {
         const std::string where = "character " + std::to_string(i);
-        expectSameProfiles(characters[i], where);
-        expectSameDirectionCells(characters[i], data, where);
+        expectSameProfiles(pictures.normalised[i], where);
+        expectSameDirectionCells(pictures.normalised[i], data, where);
+        expectSameCleanUps(pictures.normalised[i], where);
     }
+    for (size_t i = 0; i < pictures.raw.size(); ++i) expectSameCleanUps(pictures.raw[i], "picture " + std::to_string(i));
 }
 
 TEST(FeatureFastForms, AgreeOnRandomImagesOfEverySideTheMasksHold) {
@@ -157,6 +192,7 @@ TEST(FeatureFastForms, AgreeOnRandomImagesOfEverySideTheMasksHold) {
             const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height) + " ink " +
                                       std::to_string(inkPercent) + "%";
             expectSameProfiles(b, where);
+            expectSameCleanUps(b, where);
             if (s.width >= 3 && s.height >= 2) expectSameDirectionCells(b, data, where);
         }
     }

@@ -2,6 +2,8 @@
 // eight direction weights from the pattern's direction table; the weights are summed
 // over each cell and its shifted neighbourhood, normalised by the energy of the whole
 // character and compared with one threshold per cell and direction.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -129,29 +131,46 @@ struct SummedDirections {
 
 bool fitsSummed(int w, int h) { return w <= kSummedSideMax && h <= kSummedSideMax; }
 
+// A row of eight 16-bit weights as two halves of four 32-bit lanes.
+struct WeightLanes {
+    __m128i low;
+    __m128i high;
+};
+
+WeightLanes widenedWeights(const int16_t* weights) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
+    return {_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16), _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16)};
+}
+
+__m128i loadLanes(const int32_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+void storeLanes(int32_t* at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v); }
+
+// Each entry is the entry above it plus the weights of its row up to its column; the
+// eight directions are added four lanes at a time. The energy, the sum of all weights,
+// is then the last entry's eight totals.
 void buildSummedDirections(SummedDirections& sums, const uint8_t* const* rows, std::span<const int16_t> table,
                            int w, int h) {
     sums.width = w;
     sums.height = h;
     for (int x = 0; x <= w; ++x) sums.at(0, x).fill(0);
-    int64_t energy = 0;
     for (int y = 0; y < h; ++y) {
-        std::array<int32_t, kDirections> running{};
+        __m128i runningLow = _mm_setzero_si128(), runningHigh = _mm_setzero_si128();
         sums.at(y + 1, 0).fill(0);
         for (int x = 0; x < w; ++x) {
             const int tableRow = edgeRowAt(rows, w, h, y, x);
             if (tableRow >= 0) {
-                for (int k = 0; k < kDirections; ++k) {
-                    const int16_t weight = table[size_t(tableRow) * kDirections + k];
-                    running[k] += weight;
-                    energy += weight;
-                }
+                const WeightLanes weights = widenedWeights(table.data() + size_t(tableRow) * kDirections);
+                runningLow = _mm_add_epi32(runningLow, weights.low);
+                runningHigh = _mm_add_epi32(runningHigh, weights.high);
             }
-            const auto& above = sums.at(y, x + 1);
-            auto& here = sums.at(y + 1, x + 1);
-            for (int k = 0; k < kDirections; ++k) here[k] = above[k] + running[k];
+            const int32_t* above = sums.at(y, x + 1).data();
+            int32_t* here = sums.at(y + 1, x + 1).data();
+            storeLanes(here, _mm_add_epi32(loadLanes(above), runningLow));
+            storeLanes(here + 4, _mm_add_epi32(loadLanes(above + 4), runningHigh));
         }
     }
+    int64_t energy = 0;
+    for (int32_t total : sums.at(h, w)) energy += total;
     sums.energyShare = energyShareOf(energy);
 }
 

@@ -225,16 +225,26 @@ bool proposeGapPoints(const uint8_t* const* in, int y, int x, Proposal& found) {
     return true;
 }
 
-}  // namespace
+// A position proposes points only where a background pixel follows ink and ink comes
+// again one or two pixels on.
+bool holdsNoGapStart(const uint8_t* row, int x) {
+    const uint64_t background = ~inkMarks(spanOf(row, x));
+    const uint64_t before = inkMarks(spanOf(row, x - 1));
+    const uint64_t after = inkMarks(spanOf(row, x + 1)) | inkMarks(spanOf(row, x + 2));
+    return (background & before & after) == 0;
+}
 
 // The points are only collected while the image is read and set once all are known, so
 // every proposal reads the image as it came in without a copy of it.
-int CC_FillStrokeGaps(uint8_t* const* rows, int width, int height) {
+template <class RowSpanPasses>
+void fillStrokeGaps(uint8_t* const* rows, int width, int height, RowSpanPasses passes) {
     std::array<Point, kGapPointCapacity> points;
     int count = 0;
     bool full = false;
     for (int y = 2; y <= height - 3 && !full; ++y) {
         for (int x = 2; x <= width - 3 && !full; ++x) {
+            while (x + kSpan - 1 <= width - 3 && passes(rows[y], x)) x += kSpan;
+            if (x > width - 3) break;
             Proposal proposed;
             if (!proposeGapPoints(rows, y, x, proposed)) continue;
             for (int i = 0; i < proposed.count; ++i) {
@@ -246,8 +256,19 @@ int CC_FillStrokeGaps(uint8_t* const* rows, int width, int height) {
             }
         }
     }
-    if (full || count < kGapPointsMin || count > kGapPointsMax) return 1;
+    if (full || count < kGapPointsMin || count > kGapPointsMax) return;
     for (int i = 0; i < count; ++i) rows[points[i].y][points[i].x] = 1;
+}
+
+}  // namespace
+
+int CC_FillStrokeGaps(uint8_t* const* rows, int width, int height) {
+    fillStrokeGaps(rows, width, height, holdsNoGapStart);
+    return 1;
+}
+
+int CC_FillStrokeGapsPlain(uint8_t* const* rows, int width, int height) {
+    fillStrokeGaps(rows, width, height, [](const uint8_t*, int) { return false; });
     return 1;
 }
 

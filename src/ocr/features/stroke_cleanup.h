@@ -10,6 +10,9 @@ namespace qx {
 // Closes small breaks between stroke pieces; changes nothing unless it finds 7 to 299
 // gap points. Returns 1.
 int CC_FillStrokeGaps(uint8_t* const* rows, int width, int height);
+// The same, proposing from every position rather than passing over spans where no
+// break can start; CC_FillStrokeGaps must give the same image.
+int CC_FillStrokeGapsPlain(uint8_t* const* rows, int width, int height);
 // Fills one-pixel notches, then removes one- and two-pixel spurs and isolated specks
 // that hang over a stroke. Returns 1.
 int CC_SmoothBinary(uint8_t* const* rows, int width, int height);

@@ -101,8 +101,8 @@ CharacterPictures characterPictures(size_t count) {
     return out;
 }
 
-// The clean-up passes that pass over spans with nothing to change, against the walks
-// over every pixel.
+// The clean-up passes and the gap fill that pass over spans with nothing to change,
+// against the walks over every pixel.
 void expectSameCleanUps(const Bitmap& b, const std::string& where) {
     Bitmap fast(b), plain(b);
     CC_SmoothBinary(fast.rows(), b.width, b.height);
@@ -112,6 +112,10 @@ void expectSameCleanUps(const Bitmap& b, const std::string& where) {
     CC_CleanStrokes(fast.rows(), b.width, b.height);
     CC_CleanStrokesPlain(plain.rows(), b.width, b.height);
     EXPECT_EQ(fast.px, plain.px) << where << " stroke cleaning";
+    fast = b, plain = b;
+    CC_FillStrokeGaps(fast.rows(), b.width, b.height);
+    CC_FillStrokeGapsPlain(plain.rows(), b.width, b.height);
+    EXPECT_EQ(fast.px, plain.px) << where << " gap fill";
 }
 
 void expectSameProfiles(const Bitmap& b, const std::string& where) {

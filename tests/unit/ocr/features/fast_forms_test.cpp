@@ -156,11 +156,13 @@ void expectSameDirectionCells(const Bitmap& b, const DirectionData& d, const std
             << where << " grid " << grid;
         EXPECT_EQ(fast, plain) << where << " grid " << grid;
     }
-    if (b.width != kWorkImageSide || b.height != kWorkImageSide) return;
+    // The fixed 5 x 5 grid reaches past the side of a smaller image, whose windows the
+    // clipping must then leave empty.
     Bitmap fastImage(b), plainImage(b);
     std::array<uint8_t, 25> fast{}, plain{};
-    const int n = CC_DirectionCells5(fast.data(), fastImage.rows(), d.table, d.thresholds, map, 48, 48, 5, 5);
-    EXPECT_EQ(n, CC_DirectionCells5Plain(plain.data(), plainImage.rows(), d.table, d.thresholds, map, 48, 48, 5, 5))
+    const int n = CC_DirectionCells5(fast.data(), fastImage.rows(), d.table, d.thresholds, map, b.width, b.height, 5, 5);
+    EXPECT_EQ(n, CC_DirectionCells5Plain(plain.data(), plainImage.rows(), d.table, d.thresholds, map, b.width,
+                                         b.height, 5, 5))
         << where;
     EXPECT_EQ(fast, plain) << where;
     EXPECT_EQ(fastImage.px, plainImage.px) << where;

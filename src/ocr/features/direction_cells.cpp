@@ -103,8 +103,7 @@ DirectionMap buildDirectionMap(const uint8_t* const* rows, std::span<const int16
 
 // The same weights as running totals: entry (y, x) holds the weights of rows 0 to y - 1
 // and columns 0 to x - 1, so that a window costs four reads whatever its size. The
-// totals fit 32 bits: 48 x 48 weights of 16 bits each. Sized for the work image, so
-// that the table (77 KB) lives on the stack.
+// totals fit 32 bits: 48 x 48 weights of 16 bits each. Sized for the work image.
 constexpr int kSummedSideMax = 48;
 constexpr int kSummedSide = kSummedSideMax + 1;
 
@@ -260,7 +259,10 @@ int directionCells(uint8_t* bits, const uint8_t* const* rows, std::span<const in
         const DirectionMap map = buildDirectionMap(rows, table, directionMap, w, h);
         return map.energyShare == 0 ? 0 : cells(map);
     }
-    SummedDirections sums;
+    // One table per thread, kept from character to character: at 77 KB it is too large
+    // for the stack of a host's thread, and every entry a window reads is written by
+    // the build first.
+    thread_local SummedDirections sums;
     buildSummedDirections(sums, rows, table, w, h);
     return sums.energyShare == 0 ? 0 : cells(sums);
 }

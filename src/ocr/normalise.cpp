@@ -81,14 +81,16 @@ Maps buildMaps(const NormaliseTarget& t, int W, int H, MapForm form, const Fit& 
 }
 
 // The character's pixels: nonzero, and of its label (or the second one) unless every
-// label is accepted. Packed binary images read their bits.
+// label is accepted. Packed binary images read their bits; the image's kind is looked
+// up once, not for every pixel the scaling visits.
 struct Source {
     const TMastImage& image;
     int label;
     int secondLabel;
+    bool packed = IMG_IsPacked(&image) != 0;
 
     int value(int y, int x) const {
-        if (IMG_IsPacked(&image)) return IMG_PackedPixel(image, x, y) ? 1 : 0;
+        if (packed) return IMG_PackedPixel(image, x, y) ? 1 : 0;
         return image.rows[y][x];
     }
     bool matches(int y, int x) const {

@@ -11,7 +11,8 @@ namespace qx {
 
 // Gradient directions over a grid of equal cells (kinds 6 and 7, called with 6 x 6).
 // Returns the number of bytes written, or 0 when no pixel has an edge. The direction map
-// (48 x 48 x 8 values) is overwritten.
+// (48 x 48 x 8 values) is work space: images up to 48 x 48 are summed from running
+// totals of their own and leave it as it was, larger ones overwrite it.
 int CC_DirectionCells6(uint8_t* bits, const uint8_t* const* rows, std::span<const int16_t> directionTable,
                        std::span<const uint8_t> thresholds, std::span<int16_t> directionMap, int w, int h,
                        int gridX, int gridY);
@@ -20,6 +21,14 @@ int CC_DirectionCells6(uint8_t* bits, const uint8_t* const* rows, std::span<cons
 int CC_DirectionCells5(uint8_t* bits, uint8_t* const* rows, std::span<const int16_t> directionTable,
                        std::span<const uint8_t> thresholds, std::span<int16_t> directionMap, int w, int h,
                        int gridX, int gridY);
+// The same two, always summing each window pixel by pixel over the direction map; the
+// forms above must give the same bytes.
+int CC_DirectionCells6Plain(uint8_t* bits, const uint8_t* const* rows, std::span<const int16_t> directionTable,
+                            std::span<const uint8_t> thresholds, std::span<int16_t> directionMap, int w, int h,
+                            int gridX, int gridY);
+int CC_DirectionCells5Plain(uint8_t* bits, uint8_t* const* rows, std::span<const int16_t> directionTable,
+                            std::span<const uint8_t> thresholds, std::span<int16_t> directionMap, int w, int h,
+                            int gridX, int gridY);
 
 // Convolves the image with the four 15 x 15 kernels whose pre-summed rows the filter
 // table holds, into four maps of w values per row. A table shorter than the full

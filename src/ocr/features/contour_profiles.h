@@ -50,6 +50,8 @@ struct ContourProfiles {
 // Scans every column top to bottom and every row left to right once. Sides above
 // kMaxProfileLines pixels are not supported.
 ContourProfiles measureContours(const uint8_t* const* rows, int width, int height);
+// The same, one pixel at a time; measureContours must give the same profiles.
+ContourProfiles measureContoursPlain(const uint8_t* const* rows, int width, int height);
 
 // Sum of |c(P[i]) - c(P[i-1])| over the first count values, starting from the clamp
 // value; c clamps at kMarginClamp.

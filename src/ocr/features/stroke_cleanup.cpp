@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace qx {
 namespace {
@@ -103,13 +102,27 @@ void forEachInnerPixelPassing(uint8_t* const* rows, int width, int height, SpanP
         }
 }
 
+// The plain walk: every inner pixel is visited.
+bool passesNothing(uint8_t* const*, int, int) { return false; }
+
 // The passes that act on ink pixels only have nothing to do in a span without ink.
-template <class Visit>
-void forEachInkPixel(uint8_t* const* rows, int width, int height, Visit visit) {
-    auto noInk = [](uint8_t* const* r, int x, int y) { return spanOf(r[y], x) == 0; };
-    forEachInnerPixelPassing(rows, width, height, noInk, [&](const Window& w) {
+bool holdsNoInk(uint8_t* const* rows, int x, int y) { return spanOf(rows[y], x) == 0; }
+
+template <class SpanPasses, class Visit>
+void forEachInkPixel(uint8_t* const* rows, int width, int height, SpanPasses passes, Visit visit) {
+    forEachInnerPixelPassing(rows, width, height, passes, [&](const Window& w) {
         if (w.at(0, 0)) visit(w);
     });
+}
+
+// Every spur rule of either spur pass wants the pixel's left and right neighbours
+// clear, or those above and below it; a span whose ink pixels have neither pair clear
+// holds no spur. That is most ink: the inside and the long edges of every stroke.
+bool holdsNoSpur(uint8_t* const* rows, int x, int y) {
+    const uint64_t ink = inkMarks(spanOf(rows[y], x));
+    const uint64_t left = inkMarks(spanOf(rows[y], x - 1)), right = inkMarks(spanOf(rows[y], x + 1));
+    const uint64_t above = inkMarks(spanOf(rows[y - 1], x)), below = inkMarks(spanOf(rows[y + 1], x));
+    return (ink & ~((left | right) & (above | below))) == 0;
 }
 
 bool isNotch(const Window& w) {
@@ -119,17 +132,20 @@ bool isNotch(const Window& w) {
     return false;
 }
 
-// Every notch pattern has ink right above or right below the pixel, so a span whose
-// background pixels have neither holds no notch.
+// Every notch pattern has ink right above the pixel and ink on its left or right, or
+// ink right below it and on its left, so a span whose background pixels have neither
+// holds no notch. Nothing in a span changes before its first notch, so judging the
+// span as the walk reaches it decides for each of its pixels.
 bool holdsNoNotch(uint8_t* const* rows, int x, int y) {
     const uint64_t background = ~inkMarks(spanOf(rows[y], x));
-    const uint64_t inkAboveOrBelow = inkMarks(spanOf(rows[y - 1], x)) | inkMarks(spanOf(rows[y + 1], x));
-    return (background & inkAboveOrBelow) == 0;
+    const uint64_t left = inkMarks(spanOf(rows[y], x - 1)), right = inkMarks(spanOf(rows[y], x + 1));
+    const uint64_t above = inkMarks(spanOf(rows[y - 1], x)), below = inkMarks(spanOf(rows[y + 1], x));
+    return (background & ((above & (left | right)) | (below & left))) == 0;
 }
 
-void fillNotches(uint8_t* const* rows, int width, int height) {
-    auto noNotch = [](uint8_t* const* r, int x, int y) { return holdsNoNotch(r, x, y); };
-    forEachInnerPixelPassing(rows, width, height, noNotch, [](const Window& w) {
+template <class SpanPasses>
+void fillNotches(uint8_t* const* rows, int width, int height, SpanPasses passes) {
+    forEachInnerPixelPassing(rows, width, height, passes, [](const Window& w) {
         if (!w.at(0, 0) && isNotch(w)) w.rows[w.y][w.x] = 1;
     });
 }
@@ -173,70 +189,110 @@ constexpr int kGapPointCapacity = 300;
 // Fewer points are noise; a full list means the image is not a broken character.
 constexpr int kGapPointsMin = 7;
 constexpr int kGapPointsMax = 299;
+// One position proposes at most four points.
+constexpr int kPointsPerPosition = 4;
 
-// The gap points that position (y, x) proposes, read from the image as it came in.
-// Returns false when the position proposes none.
-bool proposeGapPoints(const std::vector<std::vector<uint8_t>>& in, int y, int x, std::vector<Point>& found) {
+struct Proposal {
+    std::array<Point, kPointsPerPosition> points{};
+    int count = 0;
+    void add(Point p) { points[count++] = p; }
+};
+
+// The gap points that position (y, x) proposes. Returns false when the position
+// proposes none.
+bool proposeGapPoints(const uint8_t* const* in, int y, int x, Proposal& found) {
     auto P = [&](int yy, int xx) { return in[yy][xx] != 0; };
     if (P(y, x) || !P(y, x - 1) || (!P(y, x + 1) && !P(y, x + 2))) return false;
 
     if (P(y + 1, x) && P(y + 1, x + 1)) {
-        found.push_back({y, x});
+        found.add({y, x});
     } else if (!P(y + 1, x) && P(y + 1, x + 1)) {
         return false;
     } else if (P(y + 1, x + 2) && P(y + 2, x + 1)) {
-        found.push_back({y + 1, x + 1});
+        found.add({y + 1, x + 1});
     } else {
         return false;
     }
     if (!P(y - 1, x)) {
         if (!(P(y - 2, x) && P(y - 1, x - 1))) return false;
-        found.push_back({y - 1, x});
+        found.add({y - 1, x});
     }
-    if (!P(y, x + 1)) found.push_back({y, x + 1});
+    if (!P(y, x + 1)) found.add({y, x + 1});
     if (!P(y - 1, x + 1)) {
         if (!(P(y - 2, x + 1) && P(y - 1, x + 2))) return false;
-        found.push_back({y - 1, x + 1});
+        found.add({y - 1, x + 1});
     }
     return true;
+}
+
+// A position proposes points only where a background pixel follows ink and ink comes
+// again one or two pixels on.
+bool holdsNoGapStart(const uint8_t* row, int x) {
+    const uint64_t background = ~inkMarks(spanOf(row, x));
+    const uint64_t before = inkMarks(spanOf(row, x - 1));
+    const uint64_t after = inkMarks(spanOf(row, x + 1)) | inkMarks(spanOf(row, x + 2));
+    return (background & before & after) == 0;
+}
+
+// The points are only collected while the image is read and set once all are known, so
+// every proposal reads the image as it came in without a copy of it.
+template <class RowSpanPasses>
+void fillStrokeGaps(uint8_t* const* rows, int width, int height, RowSpanPasses passes) {
+    std::array<Point, kGapPointCapacity> points;
+    int count = 0;
+    bool full = false;
+    for (int y = 2; y <= height - 3 && !full; ++y) {
+        for (int x = 2; x <= width - 3 && !full; ++x) {
+            while (x + kSpan - 1 <= width - 3 && passes(rows[y], x)) x += kSpan;
+            if (x > width - 3) break;
+            Proposal proposed;
+            if (!proposeGapPoints(rows, y, x, proposed)) continue;
+            for (int i = 0; i < proposed.count; ++i) {
+                if (count == kGapPointCapacity) {
+                    full = true;
+                    break;
+                }
+                points[count++] = proposed.points[i];
+            }
+        }
+    }
+    if (full || count < kGapPointsMin || count > kGapPointsMax) return;
+    for (int i = 0; i < count; ++i) rows[points[i].y][points[i].x] = 1;
 }
 
 }  // namespace
 
 int CC_FillStrokeGaps(uint8_t* const* rows, int width, int height) {
-    std::vector<std::vector<uint8_t>> in(height);
-    for (int y = 0; y < height; ++y) in[y].assign(rows[y], rows[y] + width);
+    fillStrokeGaps(rows, width, height, holdsNoGapStart);
+    return 1;
+}
 
-    std::vector<Point> points;
-    bool full = false;
-    for (int y = 2; y <= height - 3 && !full; ++y) {
-        for (int x = 2; x <= width - 3 && !full; ++x) {
-            std::vector<Point> proposed;
-            if (!proposeGapPoints(in, y, x, proposed)) continue;
-            for (const Point& p : proposed) {
-                if (int(points.size()) == kGapPointCapacity) {
-                    full = true;
-                    break;
-                }
-                points.push_back(p);
-            }
-        }
-    }
-    const int count = int(points.size());
-    if (full || count < kGapPointsMin || count > kGapPointsMax) return 1;
-    for (const Point& p : points) rows[p.y][p.x] = 1;
+int CC_FillStrokeGapsPlain(uint8_t* const* rows, int width, int height) {
+    fillStrokeGaps(rows, width, height, [](const uint8_t*, int) { return false; });
     return 1;
 }
 
 int CC_SmoothBinary(uint8_t* const* rows, int width, int height) {
-    fillNotches(rows, width, height);
-    forEachInkPixel(rows, width, height, [](const Window& w) { removeSmoothingSpur(w); });
+    fillNotches(rows, width, height, holdsNoNotch);
+    forEachInkPixel(rows, width, height, holdsNoSpur, [](const Window& w) { removeSmoothingSpur(w); });
+    return 1;
+}
+
+int CC_SmoothBinaryPlain(uint8_t* const* rows, int width, int height) {
+    fillNotches(rows, width, height, passesNothing);
+    forEachInkPixel(rows, width, height, passesNothing, [](const Window& w) { removeSmoothingSpur(w); });
     return 1;
 }
 
 int CC_CleanStrokes(uint8_t* const* rows, int width, int height) {
-    fillNotches(rows, width, height);
-    forEachInkPixel(rows, width, height, [](const Window& w) { removeHangingPixel(w); });
+    fillNotches(rows, width, height, holdsNoNotch);
+    forEachInkPixel(rows, width, height, holdsNoSpur, [](const Window& w) { removeHangingPixel(w); });
+    return 1;
+}
+
+int CC_CleanStrokesPlain(uint8_t* const* rows, int width, int height) {
+    fillNotches(rows, width, height, passesNothing);
+    forEachInkPixel(rows, width, height, passesNothing, [](const Window& w) { removeHangingPixel(w); });
     return 1;
 }
 
@@ -287,7 +343,7 @@ void repairAt(const Window& w) {
 }  // namespace
 
 void CC_RepairThinStrokes(uint8_t* const* rows, int width, int height) {
-    forEachInkPixel(rows, width, height, [](const Window& w) { repairAt(w); });
+    forEachInkPixel(rows, width, height, holdsNoInk, [](const Window& w) { repairAt(w); });
 }
 
 namespace {

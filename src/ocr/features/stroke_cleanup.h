@@ -10,12 +10,19 @@ namespace qx {
 // Closes small breaks between stroke pieces; changes nothing unless it finds 7 to 299
 // gap points. Returns 1.
 int CC_FillStrokeGaps(uint8_t* const* rows, int width, int height);
+// The same, proposing from every position rather than passing over spans where no
+// break can start; CC_FillStrokeGaps must give the same image.
+int CC_FillStrokeGapsPlain(uint8_t* const* rows, int width, int height);
 // Fills one-pixel notches, then removes one- and two-pixel spurs and isolated specks
 // that hang over a stroke. Returns 1.
 int CC_SmoothBinary(uint8_t* const* rows, int width, int height);
 // The notch fill of CC_SmoothBinary followed by a harsher spur removal that also cuts
 // one-pixel bridges between strokes; for two-byte kind-5 data. Returns 1.
 int CC_CleanStrokes(uint8_t* const* rows, int width, int height);
+// The same two passes visiting every pixel, without passing over spans that can hold
+// nothing to change; the forms above must give the same images.
+int CC_SmoothBinaryPlain(uint8_t* const* rows, int width, int height);
+int CC_CleanStrokesPlain(uint8_t* const* rows, int width, int height);
 // Thickens one-pixel-wide strokes to two pixels and fills diagonal steps, so that the
 // Gabor and kind-8 direction features see solid edges.
 void CC_RepairThinStrokes(uint8_t* const* rows, int width, int height);

@@ -100,10 +100,14 @@ Clock* labelClock = nullptr;
 
 bool usable(const BinImage* image) { return image && image->rows && image->width > 0 && image->height > 0; }
 
+// The row is read once: a pixel written through it could otherwise be the record's own
+// row table, read again for every pixel.
 template <class Visit>
 void forEachPixel(const BinImage& image, const BinRegion& region, Visit visit) {
-    for (int y = region.top; y <= region.bottom; ++y)
-        for (int x = region.left; x <= region.right; ++x) visit(image.rows[y][x], x, y);
+    for (int y = region.top; y <= region.bottom; ++y) {
+        unsigned char* const row = image.rows[y];
+        for (int x = region.left; x <= region.right; ++x) visit(row[x], x, y);
+    }
 }
 
 template <class Visit>
@@ -191,12 +195,24 @@ struct Labelling {
         return true;
     }
 
+    // The first pixel from x on in row y still to be labelled; past the region's right
+    // end when there is none. Each fill may label pixels further along the row, so the
+    // search starts afresh after every seed.
+    int nextUnlabelled(int x, int y) const {
+        const unsigned char* row = image.rows[y];
+        if (code.valueMask == 0xff && x <= region.right) {
+            const void* found = std::memchr(row + x, kUnlabelled, static_cast<size_t>(region.right - x + 1));
+            return found ? static_cast<int>(static_cast<const unsigned char*>(found) - row) : region.right + 1;
+        }
+        while (x <= region.right && code.read(row[x]) != kUnlabelled) ++x;
+        return x;
+    }
+
     // The last label given, 1 when none; -1 when the queue cannot grow.
     int labelAll(int& generationStart) {
         int last = kUnlabelled;
         for (int y = region.top; y <= region.bottom; ++y)
-            for (int x = region.left; x <= region.right; ++x) {
-                if (code.read(image.rows[y][x]) != kUnlabelled) continue;
+            for (int x = nextUnlabelled(region.left, y); x <= region.right; x = nextUnlabelled(x + 1, y)) {
                 if (last == code.ceiling) {
                     const int removed = compactLabels(&image, generationStart, code.ceiling, code);
                     if (removed == 0) return last;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include "base/clocks.h"
@@ -267,7 +268,39 @@ const auto kByColumns = [](const BinImage& image, const BinRegion& region, auto 
     forEachPixelByColumn(image, region, visit);
 };
 
-int collectLabels(BinImage* image, uint8_t* count, const LabelCode& code, bool keepGiven) {
+// The numbering of a scan down each column, column after column, from one pass along
+// the rows: a label's place is that of its leftmost column and, in it, its top row,
+// where that scan first meets it. The column walk reads the row-pointer image against
+// its grain.
+int numberLabelsByColumnsAlongRows(BinImage& image, const BinRegion& region, const LabelCode& code) {
+    constexpr int kUnseen = INT_MAX;
+    std::array<int, 256> firstX;
+    std::array<int, 256> firstY{};
+    firstX.fill(kUnseen);
+    // The rows run downwards: a later pixel in a label's leftmost column lies lower.
+    forEachPixel(image, region, [&](unsigned char& pixel, int x, int y) {
+        const int label = code.read(pixel);
+        if (label && x < firstX[label]) {
+            firstX[label] = x;
+            firstY[label] = y;
+        }
+    });
+    std::array<uint8_t, 256> order{};
+    int found = 0;
+    for (int label = 1; label < 256; ++label)
+        if (firstX[label] != kUnseen) order[found++] = static_cast<uint8_t>(label);
+    std::sort(order.begin(), order.begin() + found, [&](uint8_t a, uint8_t b) {
+        return firstX[a] != firstX[b] ? firstX[a] < firstX[b] : firstY[a] < firstY[b];
+    });
+    std::memset(image.labelMap, 0, sizeof image.labelMap);
+    for (int i = 0; i < found; ++i) image.labelMap[order[i]] = static_cast<uint8_t>(i + 1);
+    return found;
+}
+
+enum class ColumnOrder { AlongRows, ByColumns };
+
+int collectLabels(BinImage* image, uint8_t* count, const LabelCode& code, bool keepGiven,
+                  ColumnOrder form = ColumnOrder::AlongRows) {
     if (!usable(image)) return 0;
     const BinRegion region = clippedRegion(*image);
     if (region.empty()) return 0;
@@ -276,7 +309,8 @@ int collectLabels(BinImage* image, uint8_t* count, const LabelCode& code, bool k
         for (int label = 1; label <= *count; ++label) image->labelMap[label] = static_cast<uint8_t>(label);
         return 1;
     }
-    const int found = numberLabels(*image, region, code, kByColumns);
+    const int found = form == ColumnOrder::AlongRows ? numberLabelsByColumnsAlongRows(*image, region, code)
+                                                     : numberLabels(*image, region, code, kByColumns);
     if (count) *count = static_cast<uint8_t>(found);
     if (!found) return 0;
     applyLabelMap(*image, region, code, 1, code.ceiling);
@@ -360,6 +394,10 @@ int LYT_LabelComponents(BinImage* image, int connectivity, int compactAtEnd) {
 int LYT_CompactLabels(BinImage* image, int lo, int hi) { return compactLabels(image, lo, hi, kPlain); }
 
 int LYT_CollectLabels(BinImage* image, uint8_t* count) { return collectLabels(image, count, kPlain, false); }
+
+int LYT_CollectLabelsPlain(BinImage* image, uint8_t* count) {
+    return collectLabels(image, count, kPlain, false, ColumnOrder::ByColumns);
+}
 
 LabelBox* LYT_LabelRegion(BinImage* image, uint8_t* count) {
     return boxesOf<LabelBox>(image, count, kPlain, kByRows, countInto);

@@ -32,6 +32,9 @@ int LYT_LabelComponents(BinImage* image, int connectivity, int compactAtEnd);
 int LYT_CompactLabels(BinImage* image, int lo, int hi);
 // Renumbers the labels 1.. by leftmost column (ties: topmost); 1, or 0 without labels.
 int LYT_CollectLabels(BinImage* image, uint8_t* count);
+// The same with the labels met by walking the columns; kept to check the one-pass
+// numbering against.
+int LYT_CollectLabelsPlain(BinImage* image, uint8_t* count);
 // One box per label: for labels 1..*count when *count is set, else for every label found
 // in raster order (*count receives their number). Null without labels or memory; the
 // caller frees the array with MEM_Free.

@@ -165,11 +165,15 @@ int compactLabels(BinImage* image, int lo, int hi, const LabelCode& code) {
     return removed;
 }
 
+// The plain fill tests every neighbour against the region; kept to check the other.
+enum class FillForm { Plain, InnerUnchecked };
+
 struct Labelling {
     BinImage& image;
     const BinRegion region;
     const LabelCode& code;
     int neighbourCount;
+    FillForm form;
     FillQueue queue;
 
     bool unlabelled(int x, int y) const {
@@ -179,12 +183,37 @@ struct Labelling {
 
     void setLabel(int x, int y, int label) { image.rows[y][x] = code.write(image.rows[y][x], label); }
 
+    // A point off the region's edge rows and columns: all its neighbours lie inside.
+    bool inside(QueuePoint at) const {
+        return at.x > region.left && at.x < region.right && at.y > region.top && at.y < region.bottom;
+    }
+
+    // The neighbours of an inner point in the order of kNeighbours, without the region
+    // tests; the three rows are read once.
+    template <int Neighbours>
+    void visitInner(QueuePoint at, int label) {
+        unsigned char* const lines[3] = {image.rows[at.y - 1], image.rows[at.y], image.rows[at.y + 1]};
+        for (int i = 0; i < Neighbours; ++i) {
+            const int nx = at.x + kNeighbours[i].dx;
+            const int dy = kNeighbours[i].dy;
+            unsigned char& pixel = lines[dy + 1][nx];
+            if (code.read(pixel) != kUnlabelled) continue;
+            pixel = code.write(pixel, label);
+            queue.push({static_cast<uint16_t>(nx), static_cast<uint16_t>(at.y + dy)});
+        }
+    }
+
     bool fill(int x, int y, int label) {
         setLabel(x, y, label);
         queue.restart({static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
         while (!queue.empty()) {
             if (!queue.makeRoom()) return false;
             const QueuePoint at = queue.take();
+            if (form == FillForm::InnerUnchecked && inside(at)) {
+                if (neighbourCount == 8) visitInner<8>(at, label);
+                else visitInner<kEdgeNeighbours>(at, label);
+                continue;
+            }
             for (int i = 0; i < neighbourCount; ++i) {
                 const int nx = at.x + kNeighbours[i].dx;
                 const int ny = at.y + kNeighbours[i].dy;
@@ -234,11 +263,12 @@ struct Labelling {
     }
 };
 
-int labelComponents(BinImage& image, int connectivity, int compactAtEnd, const LabelCode& code) {
+int labelComponents(BinImage& image, int connectivity, int compactAtEnd, const LabelCode& code,
+                    FillForm form = FillForm::InnerUnchecked) {
     clampRegion(image);
     const BinRegion region = clippedRegion(image);
     if (region.empty()) return 0;
-    Labelling labelling{image, region, code, connectivity == 1 ? 8 : kEdgeNeighbours, {}};
+    Labelling labelling{image, region, code, connectivity == 1 ? 8 : kEdgeNeighbours, form, {}};
     if (!labelling.queue.open()) return -1;
     int generationStart = kFirstLabel;
     int last = labelling.labelAll(generationStart);
@@ -379,16 +409,24 @@ void countInto(LabelBox& box) {
 }
 void noCount(LabelRect&) {}
 
-}  // namespace
-
-int LYT_LabelComponents(BinImage* image, int connectivity, int compactAtEnd) {
+int labelPlainComponents(BinImage* image, int connectivity, int compactAtEnd, FillForm form) {
     const ScopedClock clock("CCA", &labelClock);
     if (!image) return -1;
     if (!usable(image)) return 0;
     clampRegion(*image);
     const BinRegion region = clippedRegion(*image);
     if (region.empty() || normaliseInk(*image, region) == 0) return 0;
-    return labelComponents(*image, connectivity, compactAtEnd, kPlain);
+    return labelComponents(*image, connectivity, compactAtEnd, kPlain, form);
+}
+
+}  // namespace
+
+int LYT_LabelComponents(BinImage* image, int connectivity, int compactAtEnd) {
+    return labelPlainComponents(image, connectivity, compactAtEnd, FillForm::InnerUnchecked);
+}
+
+int LYT_LabelComponentsPlain(BinImage* image, int connectivity, int compactAtEnd) {
+    return labelPlainComponents(image, connectivity, compactAtEnd, FillForm::Plain);
 }
 
 int LYT_CompactLabels(BinImage* image, int lo, int hi) { return compactLabels(image, lo, hi, kPlain); }

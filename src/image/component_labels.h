@@ -27,6 +27,9 @@ struct LabelRect {
 // (connectivity 1: 8-connected, else 4-connected), compacting the last generation when
 // compactAtEnd is set; N, 0 without rows or ink, -1 for a null record or no memory.
 int LYT_LabelComponents(BinImage* image, int connectivity, int compactAtEnd);
+// The same with every neighbour tested against the region; kept to check the faster
+// fill against.
+int LYT_LabelComponentsPlain(BinImage* image, int connectivity, int compactAtEnd);
 // Erases the labels of lo..hi (0: 1 and 255) with 1 to 3 pixels and renumbers the
 // others from lo in their order; the number erased.
 int LYT_CompactLabels(BinImage* image, int lo, int hi);

@@ -1,6 +1,7 @@
-// Renumbering labels by their leftmost column in one pass along the rows, against the
-// walk down the columns: a drawn case where a label's top pixel and its leftmost one
-// differ, and bands of card photographs labelled as block recognition labels its lines.
+// Labelling and renumbering against their plain forms on bands of card photographs, cut
+// as block recognition cuts its lines: the fill that skips the region tests for inner
+// points, and the renumbering by leftmost column in one pass along the rows (with a
+// drawn case where a label's top pixel and its leftmost one differ).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -77,6 +78,44 @@ TEST(LabelOrder, OnePassNumbersAsTheColumnWalkOnPhotographs) {
             EXPECT_TRUE(sameLabels(*fast.image, *plain.image)) << file << " band " << top;
             labelled += components > 1;
         }
+        EXPECT_GT(labelled, 0) << file;
+    }
+}
+
+// A region inside the band with ink all round it, which a fill must not enter.
+TEST(Labelling, InnerPointsSkipTheRegionTestsAlikeOnPhotographs) {
+    QX_REQUIRE_SHARED();
+    const std::vector<std::string> files = qxtest::samplePhotos(3);
+    if (files.empty()) GTEST_SKIP() << "no photographs";
+    constexpr int kBand = 80;
+    for (const std::string& file : files) {
+        ImagePtr picture(loadImageFile(file.c_str()));
+        ASSERT_TRUE(picture) << file;
+        ImagePtr ink = inkCopyOf(*picture);
+        ASSERT_TRUE(ink) << file;
+        int labelled = 0;
+        for (int top = 0; top + kBand <= ink->height; top += kBand)
+            for (int connectivity : {1, 0}) {
+                BinImagePtr fast(bandOf(*ink, top, kBand));
+                BinImagePtr plain(bandOf(*ink, top, kBand));
+                ASSERT_TRUE(fast.image && plain.image);
+                for (BinImage* image : {fast.image, plain.image}) {
+                    image->roiLeft = static_cast<uint16_t>(image->width / 4);
+                    image->roiTop = 11;
+                    image->roiRight = static_cast<uint16_t>(image->width * 3 / 4);
+                    image->roiBottom = static_cast<uint16_t>(kBand - 12);
+                    for (int y = 0; y < kBand; ++y)
+                        for (int x = 0; x < image->width; ++x) {
+                            const bool outside = x < image->roiLeft || x > image->roiRight || y < image->roiTop ||
+                                                 y > image->roiBottom;
+                            if (outside) image->rows[y][x] = 1;
+                        }
+                }
+                const int components = LYT_LabelComponents(fast.image, connectivity, 1);
+                EXPECT_EQ(components, LYT_LabelComponentsPlain(plain.image, connectivity, 1)) << file << " band " << top;
+                EXPECT_TRUE(sameLabels(*fast.image, *plain.image)) << file << " band " << top;
+                labelled += components > 1;
+            }
         EXPECT_GT(labelled, 0) << file;
     }
 }

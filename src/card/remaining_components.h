@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 
 #include "base/errors.h"
 #include "card/card_raster.h"
@@ -37,7 +38,12 @@ public:
 private:
     ComponentList* leftOver() {
         if (!sharing_) {
-            remaining_.entries = found_->entries;
+            // Out of memory the extraction gives no list either.
+            try {
+                remaining_.entries = found_->entries;
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
             sharing_ = true;
         }
         auto& entries = remaining_.entries;

@@ -1,5 +1,6 @@
 // The noise filters of the binary card image and their order per card kind. Each filter
-// finds the components afresh, so it sees what the filters before it left.
+// sees what the filters before it left: the chain labels the card once and hands every
+// filter the components still standing.
 #include "card/noise_removal.h"
 
 #include <algorithm>

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "card/card_kind.h"
 #include "card/ink_copy.h"
 #include "card/noise_removal.h"
@@ -53,11 +55,16 @@ void expectSameList(const ComponentList& left, const ComponentList& fresh, const
     }
 }
 
+// Byte-binary copies: an ink copy has the bytes of one but keeps the gray kind, which
+// the noise filters leave alone.
 std::vector<ImagePtr> inkCopiesOfPhotographs(size_t count) {
     std::vector<ImagePtr> copies;
     for (const std::string& file : qxtest::samplePhotos(count)) {
         ImagePtr picture(qx::loadImageFile(file.c_str()));
-        if (picture) copies.push_back(qx::inkCopyOf(*picture));
+        if (!picture) continue;
+        ImagePtr copy = qx::inkCopyOf(*picture);
+        if (copy) qx::IMG_SetKindByteBinary(copy.get());
+        copies.push_back(std::move(copy));
     }
     return copies;
 }
@@ -117,9 +124,40 @@ TEST(NoiseRemoval, SharedComponentsLeaveTheImageOfFreshOnesOnPhotographs) {
             ImagePtr shared(qx::IMG_Crop(copies[c].get(), nullptr));
             ImagePtr fresh(qx::IMG_Crop(copies[c].get(), nullptr));
             ASSERT_TRUE(shared && fresh);
-            EXPECT_EQ(qx::IMG_RemoveNoise(shared.get(), kind), qx::IMG_RemoveNoiseFresh(fresh.get(), kind));
+            EXPECT_EQ(qx::IMG_RemoveNoise(shared.get(), kind), 1);
+            EXPECT_EQ(qx::IMG_RemoveNoiseFresh(fresh.get(), kind), 1);
+            EXPECT_FALSE(sameBytes(*shared, *copies[c])) << "nothing erased on photograph " << c << " kind " << kind;
             EXPECT_TRUE(sameBytes(*shared, *fresh)) << "photograph " << c << " kind " << kind;
         }
+}
+
+// A filter whose memory runs out erases nothing and the chain goes on; wherever that
+// happens, the shared components must leave the image the fresh ones leave.
+TEST(NoiseRemoval, SharedComponentsLeaveTheImageOfFreshOnesWhenMemoryRunsOut) {
+    QX_REQUIRE_SHARED();
+    const std::vector<ImagePtr> copies = inkCopiesOfPhotographs(1);
+    if (copies.empty()) GTEST_SKIP() << "no photographs";
+    ASSERT_TRUE(copies[0]);
+    for (int kind : {qx::kCardFront, qx::kCardZone, qx::kCardUnknown}) {
+        ImagePtr counted(qx::IMG_Crop(copies[0].get(), nullptr));
+        ASSERT_TRUE(counted);
+        qx::MEM_FailAllocationsFrom(std::numeric_limits<long>::max());
+        qx::IMG_RemoveNoiseFresh(counted.get(), kind);
+        const long allocations = qx::MEM_AllocationsCounted();
+        qx::MEM_FailAllocationsFrom(0);
+        ASSERT_GT(allocations, 0) << "kind " << kind;
+        for (long failing = 1; failing <= allocations; ++failing) {
+            ImagePtr shared(qx::IMG_Crop(copies[0].get(), nullptr));
+            ImagePtr fresh(qx::IMG_Crop(copies[0].get(), nullptr));
+            ASSERT_TRUE(shared && fresh);
+            qx::MEM_FailAllocationsFrom(failing);
+            qx::IMG_RemoveNoise(shared.get(), kind);
+            qx::MEM_FailAllocationsFrom(failing);
+            qx::IMG_RemoveNoiseFresh(fresh.get(), kind);
+            qx::MEM_FailAllocationsFrom(0);
+            EXPECT_TRUE(sameBytes(*shared, *fresh)) << "kind " << kind << " failing from " << failing;
+        }
+    }
 }
 
 }  // namespace

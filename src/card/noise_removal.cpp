@@ -1,5 +1,6 @@
 // The noise filters of the binary card image and their order per card kind. Each filter
-// finds the components afresh, so it sees what the filters before it left.
+// sees what the filters before it left: the chain labels the card once and hands every
+// filter the components still standing.
 #include "card/noise_removal.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "card/char_size.h"
 #include "g2b/component_tests.h"
 #include "card/noise_rules.h"
+#include "card/remaining_components.h"
 #include "image/image_record.h"
 #include "image/kind_convert.h"
 
@@ -29,13 +31,14 @@ bool isWorkable(const TMastImage* image) { return image && image->rows && IMG_Is
 
 void erase(ComponentEntry& e, const InkRaster& raster) { SEG_EraseComponent(&e, raster.rows); }
 
-// Every filter starts alike: a byte-binary image, its raster and its components, found
-// afresh. Runs the filter on them; 0 where the image is unfit or holds no component.
+// Every filter starts alike: a byte-binary image, its raster and its components as the
+// filters before it left them. Runs the filter on them; 0 where the image is unfit or
+// holds no component.
 template <class Filter>
-int filterComponents(TMastImage* image, Filter&& filter) {
+int filterComponents(TMastImage* image, RemainingComponents& components, Filter&& filter) {
     if (!isWorkable(image)) return 0;
     const InkRaster raster = InkRaster::of(*image);
-    const ComponentsPtr list = componentsOf(raster);
+    ComponentList* list = components.of(raster);
     if (!list) return 0;
     filter(raster, *list);
     return 1;
@@ -175,10 +178,8 @@ bool isStrayMark(const ComponentEntry& e, TypicalSize s, const InkRaster& raster
     return untypicalWidth && !(95 * Hm < h100 && h100 < 140 * Hm);
 }
 
-}  // namespace
-
-int IMG_RemoveSpecksAndBlobs(TMastImage* image) {
-    return filterComponents(image, [](const InkRaster& raster, ComponentList& list) {
+int removeSpecksAndBlobs(TMastImage* image, RemainingComponents& components) {
+    return filterComponents(image, components, [](const InkRaster& raster, ComponentList& list) {
         const long blobArea = static_cast<long>(raster.width) * raster.height / 15;
         for (ComponentEntry& e : list.entries) {
             if (isErased(e)) continue;
@@ -191,8 +192,8 @@ int IMG_RemoveSpecksAndBlobs(TMastImage* image) {
     });
 }
 
-int IDC_RemoveByCharSize(TMastImage* image) {
-    return filterComponents(image, [image](const InkRaster& raster, ComponentList& list) {
+int removeByCharSize(TMastImage* image, RemainingComponents& components) {
+    return filterComponents(image, components, [image](const InkRaster& raster, ComponentList& list) {
         const auto [M, T] = cardCharacterOf(*image, list);
         const bool bigCharacters = M >= 40 || T >= 40;
         const long largeArea = (static_cast<long>(raster.width) * raster.height) >> 7;
@@ -211,8 +212,8 @@ int IDC_RemoveByCharSize(TMastImage* image) {
     });
 }
 
-int IDC_RemoveCornerBlobs(TMastImage* image) {
-    return filterComponents(image, [image](const InkRaster& raster, ComponentList& list) {
+int removeCornerBlobs(TMastImage* image, RemainingComponents& components) {
+    return filterComponents(image, components, [image](const InkRaster& raster, ComponentList& list) {
         const auto [M, T] = cardCharacterOf(*image, list);
         const double halfW = raster.width / 2.0, halfH = raster.height / 2.0;
         for (ComponentEntry& e : list.entries) {
@@ -228,8 +229,8 @@ int IDC_RemoveCornerBlobs(TMastImage* image) {
     });
 }
 
-int IMG_CleanByTextArea(TMastImage* image) {
-    return filterComponents(image, [](const InkRaster& raster, ComponentList& list) {
+int cleanByTextArea(TMastImage* image, RemainingComponents& components) {
+    return filterComponents(image, components, [](const InkRaster& raster, ComponentList& list) {
         const std::optional<TypicalSize> size = typicalCharacter(list, raster.width, raster.height);
         if (!size) return;
         const TypicalSize s = *size;
@@ -246,20 +247,54 @@ int IMG_CleanByTextArea(TMastImage* image) {
     });
 }
 
-int IMG_RemoveNoise(TMastImage* image, int cardKind) {
+int removeNoise(TMastImage* image, int cardKind, RemainingComponents::Form form) {
     if (!image || !image->rows) return 0;
     const bool packed = IMG_IsPacked(image) != 0;
     if (!packed && !IMG_IsByteBinary(image)) return 0;
     if (packed && !IMG_UnpackBinary(image)) return 0;
+    RemainingComponents components(form);
     if (isIdentityCardKind(cardKind))
-        IDC_RemoveByCharSize(image);
+        removeByCharSize(image, components);
     else
-        IMG_RemoveSpecksAndBlobs(image);
-    IMG_CleanByTextArea(image);
-    IMG_RemoveNoiseByCardKind(image, cardKind);
-    if (cardKind == kCardFront || cardKind == kCardTemporary) IDC_RemoveCornerBlobs(image);
+        removeSpecksAndBlobs(image, components);
+    cleanByTextArea(image, components);
+    IMG_RemoveNoiseByCardKind(image, cardKind, components);
+    if (cardKind == kCardFront || cardKind == kCardTemporary) removeCornerBlobs(image, components);
     if (packed) IMG_PackBinary(image);
     return 1;
+}
+
+// A filter on its own finds the components of the image afresh.
+RemainingComponents fresh() { return RemainingComponents(RemainingComponents::Form::Fresh); }
+
+}  // namespace
+
+int IMG_RemoveSpecksAndBlobs(TMastImage* image) {
+    RemainingComponents components = fresh();
+    return removeSpecksAndBlobs(image, components);
+}
+
+int IDC_RemoveByCharSize(TMastImage* image) {
+    RemainingComponents components = fresh();
+    return removeByCharSize(image, components);
+}
+
+int IDC_RemoveCornerBlobs(TMastImage* image) {
+    RemainingComponents components = fresh();
+    return removeCornerBlobs(image, components);
+}
+
+int IMG_CleanByTextArea(TMastImage* image) {
+    RemainingComponents components = fresh();
+    return cleanByTextArea(image, components);
+}
+
+int IMG_RemoveNoise(TMastImage* image, int cardKind) {
+    return removeNoise(image, cardKind, RemainingComponents::Form::Shared);
+}
+
+int IMG_RemoveNoiseFresh(TMastImage* image, int cardKind) {
+    return removeNoise(image, cardKind, RemainingComponents::Form::Fresh);
 }
 
 }  // namespace qx

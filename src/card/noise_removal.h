@@ -12,6 +12,9 @@ namespace qx {
 // image is worked on as bytes and packed again); 1, or 0 for a null image, rows, or an
 // image of another kind, which is left as it is.
 int IMG_RemoveNoise(TMastImage* image, int cardKind);
+// The same with every filter finding the components afresh; kept to check the filters'
+// shared components against.
+int IMG_RemoveNoiseFresh(TMastImage* image, int cardKind);
 
 // Each filter works on a byte-binary image (nonzero = ink) and returns 1, or 0 when its
 // components cannot be found; the image then stays as it was.

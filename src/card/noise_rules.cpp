@@ -12,6 +12,7 @@
 
 #include "card/card_kind.h"
 #include "card/card_raster.h"
+#include "card/remaining_components.h"
 #include "card/row_runs.h"
 #include "g2b/component_tests.h"
 #include "g2b/work_array.h"
@@ -307,9 +308,14 @@ bool hasRules(int kind) {
 }  // namespace
 
 int IMG_RemoveNoiseByCardKind(TMastImage* image, int cardKind) {
+    RemainingComponents components(RemainingComponents::Form::Fresh);
+    return IMG_RemoveNoiseByCardKind(image, cardKind, components);
+}
+
+int IMG_RemoveNoiseByCardKind(TMastImage* image, int cardKind, RemainingComponents& components) {
     if (!hasRules(cardKind) || !image || !image->rows || !IMG_IsByteBinary(image)) return 0;
     const InkRaster raster = InkRaster::of(*image);
-    const ComponentsPtr list = componentsOf(raster);
+    ComponentList* list = components.of(raster);
     if (!list) return 0;
     const std::optional<TypicalSize> size = typicalSizeOf(*list, raster.width, raster.height);
     if (!size) return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "base/memory.h"
 
@@ -21,10 +22,36 @@ struct LineSpan {
 
 bool hasGap(const LineSpan& line) { return line.high - line.low + 1 > line.count; }
 
+// A rectangle one row high or one column wide, or upside down, is blank unread.
+bool isDegenerate(int left, int top, int right, int bottom, unsigned char** rows) {
+    return top == bottom || left == right || top > bottom || !rows;
+}
+
+// Eight bytes a test: the noise filters ask about many strips beside every component.
+bool isSpanBlank(const unsigned char* bytes, int count) {
+    constexpr int kWord = sizeof(uint64_t);
+    int x = 0;
+    for (; x + kWord <= count; x += kWord) {
+        uint64_t word;
+        std::memcpy(&word, bytes + x, kWord);
+        if (word) return false;
+    }
+    for (; x < count; ++x)
+        if (bytes[x]) return false;
+    return true;
+}
+
 }  // namespace
 
 int IMG_IsRectBlank(int left, int top, int right, int bottom, unsigned char** rows) {
-    if (top == bottom || left == right || top > bottom || !rows) return 1;
+    if (isDegenerate(left, top, right, bottom, rows)) return 1;
+    for (int y = top; y <= bottom; ++y)
+        if (!isSpanBlank(rows[y] + left, right - left + 1)) return 0;
+    return 1;
+}
+
+int IMG_IsRectBlankPlain(int left, int top, int right, int bottom, unsigned char** rows) {
+    if (isDegenerate(left, top, right, bottom, rows)) return 1;
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x)
             if (rows[y][x]) return 0;

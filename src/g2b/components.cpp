@@ -197,7 +197,11 @@ void SEG_FreeComponents(ComponentList* list) { delete list; }
 
 void SEG_EraseComponent(ComponentEntry* entry, unsigned char** rows) {
     if (!entry || !rows || !entry->points) return;
-    for (uint32_t i = 0; i < entry->count; ++i) rows[entry->points[i].y][entry->points[i].x] = 0;
+    // The run and its length are read once: a cleared byte could otherwise be the entry's
+    // own fields, read again for every point.
+    const ComponentPoint* const points = entry->points;
+    const uint32_t count = entry->count;
+    for (uint32_t i = 0; i < count; ++i) rows[points[i].y][points[i].x] = 0;
     entry->removed = 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include "base/clocks.h"
@@ -100,10 +101,14 @@ Clock* labelClock = nullptr;
 
 bool usable(const BinImage* image) { return image && image->rows && image->width > 0 && image->height > 0; }
 
+// The row is read once: a pixel written through it could otherwise be the record's own
+// row table, read again for every pixel.
 template <class Visit>
 void forEachPixel(const BinImage& image, const BinRegion& region, Visit visit) {
-    for (int y = region.top; y <= region.bottom; ++y)
-        for (int x = region.left; x <= region.right; ++x) visit(image.rows[y][x], x, y);
+    for (int y = region.top; y <= region.bottom; ++y) {
+        unsigned char* const row = image.rows[y];
+        for (int x = region.left; x <= region.right; ++x) visit(row[x], x, y);
+    }
 }
 
 template <class Visit>
@@ -160,11 +165,15 @@ int compactLabels(BinImage* image, int lo, int hi, const LabelCode& code) {
     return removed;
 }
 
+// The plain fill tests every neighbour against the region; kept to check the other.
+enum class FillForm { Plain, InnerUnchecked };
+
 struct Labelling {
     BinImage& image;
     const BinRegion region;
     const LabelCode& code;
     int neighbourCount;
+    FillForm form;
     FillQueue queue;
 
     bool unlabelled(int x, int y) const {
@@ -174,12 +183,37 @@ struct Labelling {
 
     void setLabel(int x, int y, int label) { image.rows[y][x] = code.write(image.rows[y][x], label); }
 
+    // A point off the region's edge rows and columns: all its neighbours lie inside.
+    bool inside(QueuePoint at) const {
+        return at.x > region.left && at.x < region.right && at.y > region.top && at.y < region.bottom;
+    }
+
+    // The neighbours of an inner point in the order of kNeighbours, without the region
+    // tests; the three rows are read once.
+    template <int Neighbours>
+    void visitInner(QueuePoint at, int label) {
+        unsigned char* const lines[3] = {image.rows[at.y - 1], image.rows[at.y], image.rows[at.y + 1]};
+        for (int i = 0; i < Neighbours; ++i) {
+            const int nx = at.x + kNeighbours[i].dx;
+            const int dy = kNeighbours[i].dy;
+            unsigned char& pixel = lines[dy + 1][nx];
+            if (code.read(pixel) != kUnlabelled) continue;
+            pixel = code.write(pixel, label);
+            queue.push({static_cast<uint16_t>(nx), static_cast<uint16_t>(at.y + dy)});
+        }
+    }
+
     bool fill(int x, int y, int label) {
         setLabel(x, y, label);
         queue.restart({static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
         while (!queue.empty()) {
             if (!queue.makeRoom()) return false;
             const QueuePoint at = queue.take();
+            if (form == FillForm::InnerUnchecked && inside(at)) {
+                if (neighbourCount == 8) visitInner<8>(at, label);
+                else visitInner<kEdgeNeighbours>(at, label);
+                continue;
+            }
             for (int i = 0; i < neighbourCount; ++i) {
                 const int nx = at.x + kNeighbours[i].dx;
                 const int ny = at.y + kNeighbours[i].dy;
@@ -191,12 +225,24 @@ struct Labelling {
         return true;
     }
 
+    // The first pixel from x on in row y still to be labelled; past the region's right
+    // end when there is none. Each fill may label pixels further along the row, so the
+    // search starts afresh after every seed.
+    int nextUnlabelled(int x, int y) const {
+        const unsigned char* row = image.rows[y];
+        if (code.valueMask == 0xff && x <= region.right) {
+            const void* found = std::memchr(row + x, kUnlabelled, static_cast<size_t>(region.right - x + 1));
+            return found ? static_cast<int>(static_cast<const unsigned char*>(found) - row) : region.right + 1;
+        }
+        while (x <= region.right && code.read(row[x]) != kUnlabelled) ++x;
+        return x;
+    }
+
     // The last label given, 1 when none; -1 when the queue cannot grow.
     int labelAll(int& generationStart) {
         int last = kUnlabelled;
         for (int y = region.top; y <= region.bottom; ++y)
-            for (int x = region.left; x <= region.right; ++x) {
-                if (code.read(image.rows[y][x]) != kUnlabelled) continue;
+            for (int x = nextUnlabelled(region.left, y); x <= region.right; x = nextUnlabelled(x + 1, y)) {
                 if (last == code.ceiling) {
                     const int removed = compactLabels(&image, generationStart, code.ceiling, code);
                     if (removed == 0) return last;
@@ -217,11 +263,12 @@ struct Labelling {
     }
 };
 
-int labelComponents(BinImage& image, int connectivity, int compactAtEnd, const LabelCode& code) {
+int labelComponents(BinImage& image, int connectivity, int compactAtEnd, const LabelCode& code,
+                    FillForm form = FillForm::InnerUnchecked) {
     clampRegion(image);
     const BinRegion region = clippedRegion(image);
     if (region.empty()) return 0;
-    Labelling labelling{image, region, code, connectivity == 1 ? 8 : kEdgeNeighbours, {}};
+    Labelling labelling{image, region, code, connectivity == 1 ? 8 : kEdgeNeighbours, form, {}};
     if (!labelling.queue.open()) return -1;
     int generationStart = kFirstLabel;
     int last = labelling.labelAll(generationStart);
@@ -251,7 +298,39 @@ const auto kByColumns = [](const BinImage& image, const BinRegion& region, auto 
     forEachPixelByColumn(image, region, visit);
 };
 
-int collectLabels(BinImage* image, uint8_t* count, const LabelCode& code, bool keepGiven) {
+// The numbering of a scan down each column, column after column, from one pass along
+// the rows: a label's place is that of its leftmost column and, in it, its top row,
+// where that scan first meets it. The column walk reads the row-pointer image against
+// its grain.
+int numberLabelsByColumnsAlongRows(BinImage& image, const BinRegion& region, const LabelCode& code) {
+    constexpr int kUnseen = INT_MAX;
+    std::array<int, 256> firstX;
+    std::array<int, 256> firstY{};
+    firstX.fill(kUnseen);
+    // The rows run downwards: a later pixel in a label's leftmost column lies lower.
+    forEachPixel(image, region, [&](unsigned char& pixel, int x, int y) {
+        const int label = code.read(pixel);
+        if (label && x < firstX[label]) {
+            firstX[label] = x;
+            firstY[label] = y;
+        }
+    });
+    std::array<uint8_t, 256> order{};
+    int found = 0;
+    for (int label = 1; label < 256; ++label)
+        if (firstX[label] != kUnseen) order[found++] = static_cast<uint8_t>(label);
+    std::sort(order.begin(), order.begin() + found, [&](uint8_t a, uint8_t b) {
+        return firstX[a] != firstX[b] ? firstX[a] < firstX[b] : firstY[a] < firstY[b];
+    });
+    std::memset(image.labelMap, 0, sizeof image.labelMap);
+    for (int i = 0; i < found; ++i) image.labelMap[order[i]] = static_cast<uint8_t>(i + 1);
+    return found;
+}
+
+enum class ColumnOrder { AlongRows, ByColumns };
+
+int collectLabels(BinImage* image, uint8_t* count, const LabelCode& code, bool keepGiven,
+                  ColumnOrder form = ColumnOrder::AlongRows) {
     if (!usable(image)) return 0;
     const BinRegion region = clippedRegion(*image);
     if (region.empty()) return 0;
@@ -260,7 +339,8 @@ int collectLabels(BinImage* image, uint8_t* count, const LabelCode& code, bool k
         for (int label = 1; label <= *count; ++label) image->labelMap[label] = static_cast<uint8_t>(label);
         return 1;
     }
-    const int found = numberLabels(*image, region, code, kByColumns);
+    const int found = form == ColumnOrder::AlongRows ? numberLabelsByColumnsAlongRows(*image, region, code)
+                                                     : numberLabels(*image, region, code, kByColumns);
     if (count) *count = static_cast<uint8_t>(found);
     if (!found) return 0;
     applyLabelMap(*image, region, code, 1, code.ceiling);
@@ -329,21 +409,33 @@ void countInto(LabelBox& box) {
 }
 void noCount(LabelRect&) {}
 
-}  // namespace
-
-int LYT_LabelComponents(BinImage* image, int connectivity, int compactAtEnd) {
+int labelPlainComponents(BinImage* image, int connectivity, int compactAtEnd, FillForm form) {
     const ScopedClock clock("CCA", &labelClock);
     if (!image) return -1;
     if (!usable(image)) return 0;
     clampRegion(*image);
     const BinRegion region = clippedRegion(*image);
     if (region.empty() || normaliseInk(*image, region) == 0) return 0;
-    return labelComponents(*image, connectivity, compactAtEnd, kPlain);
+    return labelComponents(*image, connectivity, compactAtEnd, kPlain, form);
+}
+
+}  // namespace
+
+int LYT_LabelComponents(BinImage* image, int connectivity, int compactAtEnd) {
+    return labelPlainComponents(image, connectivity, compactAtEnd, FillForm::InnerUnchecked);
+}
+
+int LYT_LabelComponentsPlain(BinImage* image, int connectivity, int compactAtEnd) {
+    return labelPlainComponents(image, connectivity, compactAtEnd, FillForm::Plain);
 }
 
 int LYT_CompactLabels(BinImage* image, int lo, int hi) { return compactLabels(image, lo, hi, kPlain); }
 
 int LYT_CollectLabels(BinImage* image, uint8_t* count) { return collectLabels(image, count, kPlain, false); }
+
+int LYT_CollectLabelsPlain(BinImage* image, uint8_t* count) {
+    return collectLabels(image, count, kPlain, false, ColumnOrder::ByColumns);
+}
 
 LabelBox* LYT_LabelRegion(BinImage* image, uint8_t* count) {
     return boxesOf<LabelBox>(image, count, kPlain, kByRows, countInto);

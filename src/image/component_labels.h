@@ -27,11 +27,17 @@ struct LabelRect {
 // (connectivity 1: 8-connected, else 4-connected), compacting the last generation when
 // compactAtEnd is set; N, 0 without rows or ink, -1 for a null record or no memory.
 int LYT_LabelComponents(BinImage* image, int connectivity, int compactAtEnd);
+// The same with every neighbour tested against the region; kept to check the faster
+// fill against.
+int LYT_LabelComponentsPlain(BinImage* image, int connectivity, int compactAtEnd);
 // Erases the labels of lo..hi (0: 1 and 255) with 1 to 3 pixels and renumbers the
 // others from lo in their order; the number erased.
 int LYT_CompactLabels(BinImage* image, int lo, int hi);
 // Renumbers the labels 1.. by leftmost column (ties: topmost); 1, or 0 without labels.
 int LYT_CollectLabels(BinImage* image, uint8_t* count);
+// The same with the labels met by walking the columns; kept to check the one-pass
+// numbering against.
+int LYT_CollectLabelsPlain(BinImage* image, uint8_t* count);
 // One box per label: for labels 1..*count when *count is set, else for every label found
 // in raster order (*count receives their number). Null without labels or memory; the
 // caller frees the array with MEM_Free.

@@ -3,7 +3,10 @@
 // thresholds, and the clean-up rules of the binarisers that use it.
 #include "g2b/threshold_grid.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -29,14 +32,6 @@ bool ThresholdGrid::form(const ClipRect& area) {
     gh_ = area.height() / kGridCellHeight + 1;
     if (gw_ < kGridLeastCells || gh_ < kGridLeastCells) return false;
     return hist_.reset(std::max(gh_, kLevels)) && level_.allocate(gh_, gw_) && threshold_.allocate(gh_, gw_);
-}
-
-uint8_t ThresholdGrid::meanOfNeighbours(const TMastImage& image, int x, int y) {
-    unsigned char** p = image.rows;
-    const int sum = p[y - 1][x - 1] + p[y - 1][x] + p[y - 1][x + 1] + p[y][x - 1] + p[y][x + 1] +
-                    p[y + 1][x - 1] + p[y + 1][x] + p[y + 1][x + 1];
-    const int mean = sum >> 3;
-    return static_cast<uint8_t>(mean == 0 ? 1 : mean);
 }
 
 // Stage 3: a cell whose neighbours differ by at least its quarter's gradient
@@ -101,27 +96,30 @@ struct WindowStats {
 
 // The nonzero levels of five cell rows as running sums along the row, so that any run
 // of columns is counted at once. Column ranges are clipped to the grid, so that grids
-// narrower than the 9-column window are read only inside.
+// narrower than the 9-column window are read only inside. Each column keeps its count
+// and sum over the five rows, so that the band of the next centre row only drops the
+// row that leaves it and adds the one that enters.
 class RowBand {
 public:
-    explicit RowBand(int cols) : count_(cols + 1), sum_(cols + 1) {}
+    explicit RowBand(int cols) : columnCount_(cols), columnSum_(cols), count_(cols + 1), sum_(cols + 1) {}
     void load(const CellMap& levels, int centre) {
-        const int columns = static_cast<int>(count_.size()) - 1;
-        const uint8_t* band[2 * kMapHalfWindow + 1];
-        for (int i = 0; i <= 2 * kMapHalfWindow; ++i) band[i] = levels.row(centre - kMapHalfWindow + i);
+        if (centre == centre_ + 1) {
+            addRow(levels.row(centre - kMapHalfWindow - 1), -1);
+            addRow(levels.row(centre + kMapHalfWindow), 1);
+        } else {
+            std::fill(columnCount_.begin(), columnCount_.end(), 0);
+            std::fill(columnSum_.begin(), columnSum_.end(), 0);
+            for (int i = -kMapHalfWindow; i <= kMapHalfWindow; ++i) addRow(levels.row(centre + i), 1);
+        }
+        centre_ = centre;
+        const int columns = static_cast<int>(columnCount_.size());
+        const int* columnCounts = columnCount_.data();
+        const int* columnSums = columnSum_.data();
         int* counts = count_.data();
         int* sums = sum_.data();
         for (int c = 0; c < columns; ++c) {
-            // A zero level adds nothing to the sum, so only the count needs the test,
-            // taken without a branch (levels are set too irregularly to be guessed).
-            int count = 0, sum = 0;
-            for (const uint8_t* cells : band) {
-                const int v = cells[c];
-                count += v != 0 ? 1 : 0;
-                sum += v;
-            }
-            counts[c + 1] = counts[c] + count;
-            sums[c + 1] = sums[c] + sum;
+            counts[c + 1] = counts[c] + columnCounts[c];
+            sums[c + 1] = sums[c] + columnSums[c];
         }
     }
     // Running totals: entry c + 1 minus entry f counts columns f..c.
@@ -135,7 +133,22 @@ public:
     }
 
 private:
+    // A zero level adds nothing to the sum, so only the count needs the test, taken
+    // without a branch (levels are set too irregularly to be guessed).
+    void addRow(const uint8_t* cells, int sign) {
+        const int columns = static_cast<int>(columnCount_.size());
+        int* columnCounts = columnCount_.data();
+        int* columnSums = columnSum_.data();
+        for (int c = 0; c < columns; ++c) {
+            const int v = cells[c];
+            columnCounts[c] += sign * (v != 0 ? 1 : 0);
+            columnSums[c] += sign * v;
+        }
+    }
+
+    std::vector<int> columnCount_, columnSum_;
     std::vector<int> count_, sum_;
+    int centre_ = -2;
 };
 
 }  // namespace
@@ -463,53 +476,76 @@ GridSettings settingsFor(GridMember member, const ThresholdGrid& grid) {
 
 namespace {
 
-constexpr int kSpanPixels = 8;
-constexpr uint64_t kAllWhite = ~uint64_t{0};
-
-uint64_t spanAt(const unsigned char* row, int x) {
-    uint64_t word;
-    std::memcpy(&word, row + x, sizeof word);
-    return word;
+// The rules at one pixel, as they find its neighbourhood now.
+void cleanPixel(unsigned char** rows, int x, int y, CleanUp rules) {
+    const unsigned char p = rows[y][x];
+    if (p == kBlack) {
+        // Both rules need white on the left or on the right of the pixel.
+        if (rows[y][x - 1] == kBlack && rows[y][x + 1] == kBlack) return;
+        const Surround around = surroundOf(rows, x, y, kX2);
+        if ((rules == CleanUp::Card && isSpur(around)) || isLoose(around)) rows[y][x] = kWhite;
+    } else if (p == kWhite && rules == CleanUp::Card) {
+        fillHole(rows, x, y);
+    }
 }
 
-bool hasBlack(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-    return ((word - kOnes) & ~word & kHighs) != 0;
+constexpr int kVectorPixels = 16;
+
+__m128i load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Bit i is set when some rule may change pixel x + i, judged by the first tests of
+// cleanPixel: a black pixel with white on its left or right, and for the card rules a
+// white one with black above or below. Every pixel left out is one cleanPixel leaves
+// alone. Reads one pixel on either side of the sixteen and the rows above and below.
+unsigned candidatePixels(unsigned char** rows, int x, int y, CleanUp rules) {
+    const __m128i black = _mm_setzero_si128();
+    const __m128i white = _mm_set1_epi8(static_cast<char>(kWhite));
+    const unsigned char* row = rows[y] + x;
+    const __m128i pixels = load16(row);
+    const __m128i heldOnBothSides =
+        _mm_and_si128(_mm_cmpeq_epi8(load16(row - 1), black), _mm_cmpeq_epi8(load16(row + 1), black));
+    __m128i candidates = _mm_andnot_si128(heldOnBothSides, _mm_cmpeq_epi8(pixels, black));
+    if (rules == CleanUp::Card) {
+        const __m128i blackAboveOrBelow =
+            _mm_or_si128(_mm_cmpeq_epi8(load16(rows[y - 1] + x), black), _mm_cmpeq_epi8(load16(rows[y + 1] + x), black));
+        candidates = _mm_or_si128(candidates, _mm_and_si128(_mm_cmpeq_epi8(pixels, white), blackAboveOrBelow));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(candidates));
 }
 
-// True when none of the eight pixels from x on has anything to change, as the pixel
-// rules below would find them one by one: all white with no black above or below
-// (where holes are filled; elsewhere white pixels are left alone), or all black with
-// black on either side, which no rule touches.
-bool spanIsSettled(unsigned char** rows, int x, int y, CleanUp rules) {
-    const uint64_t span = spanAt(rows[y], x);
-    if (span == kAllWhite) return rules != CleanUp::Card || (!hasBlack(spanAt(rows[y - 1], x)) && !hasBlack(spanAt(rows[y + 1], x)));
-    return span == 0 && rows[y][x - 1] == kBlack && rows[y][x + kSpanPixels] == kBlack;
-}
+int cleanUpMargin(CleanUp rules) { return rules == CleanUp::Card ? 2 : 1; }
 
 }  // namespace
 
 void cleanUpBinary(TMastImage& image, const ClipRect& area, CleanUp rules) {
     if (rules == CleanUp::None) return;
     unsigned char** rows = image.rows;
-    const int margin = rules == CleanUp::Card ? 2 : 1;
+    const int margin = cleanUpMargin(rules);
+    const int last = area.right - margin;
     for (int y = area.top + margin; y <= area.bottom - margin; ++y) {
-        for (int x = area.left + margin; x <= area.right - margin; ++x) {
-            // Whole spans with nothing to do are passed over; the span after a pixel is
-            // tested after that pixel's rules ran, so it sees their changes.
-            while (x + kSpanPixels - 1 <= area.right - margin && spanIsSettled(rows, x, y, rules)) x += kSpanPixels;
-            if (x > area.right - margin) break;
-            const unsigned char p = rows[y][x];
-            if (p == kBlack) {
-                // Both rules need white on the left or on the right of the pixel.
-                if (rows[y][x - 1] == kBlack && rows[y][x + 1] == kBlack) continue;
-                const Surround around = surroundOf(rows, x, y, kX2);
-                if ((rules == CleanUp::Card && isSpur(around)) || isLoose(around)) rows[y][x] = kWhite;
-            } else if (p == kWhite && rules == CleanUp::Card) {
-                fillHole(rows, x, y);
+        for (int x = area.left + margin; x <= last; ++x) {
+            // Sixteen pixels at a time up to the next one a rule may change. The search
+            // starts again after each pixel the rules ran on, so it sees their changes
+            // (a pixel's rules may change its right neighbour and the rows beside it).
+            while (x + kVectorPixels - 1 <= last) {
+                const unsigned candidates = candidatePixels(rows, x, y, rules);
+                if (candidates) {
+                    x += std::countr_zero(candidates);
+                    break;
+                }
+                x += kVectorPixels;
             }
+            if (x > last) break;
+            cleanPixel(rows, x, y, rules);
         }
     }
+}
+
+void cleanUpBinaryPlain(TMastImage& image, const ClipRect& area, CleanUp rules) {
+    if (rules == CleanUp::None) return;
+    const int margin = cleanUpMargin(rules);
+    for (int y = area.top + margin; y <= area.bottom - margin; ++y)
+        for (int x = area.left + margin; x <= area.right - margin; ++x) cleanPixel(image.rows, x, y, rules);
 }
 
 }  // namespace qx

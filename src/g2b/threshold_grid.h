@@ -93,7 +93,15 @@ public:
     void binarise(TMastImage& image, const QuarterThresholds& gradient, const GridSettings& settings);
 
 private:
-    static uint8_t meanOfNeighbours(const TMastImage& image, int x, int y);
+    // The mean of the eight pixels around (x, y), at least 1 (0 marks a cell without a
+    // level). Here, so that the sampling loop has it inline.
+    static uint8_t meanOfNeighbours(const TMastImage& image, int x, int y) {
+        unsigned char** p = image.rows;
+        const int sum = p[y - 1][x - 1] + p[y - 1][x] + p[y - 1][x + 1] + p[y][x - 1] + p[y][x + 1] +
+                        p[y + 1][x - 1] + p[y + 1][x] + p[y + 1][x + 1];
+        const int mean = sum >> 3;
+        return static_cast<uint8_t>(mean == 0 ? 1 : mean);
+    }
     void markEdgeLevels(const QuarterThresholds& gradient);
     void fillBorderCells();
     void buildThresholdMap(const GridSettings& settings);
@@ -115,5 +123,8 @@ GridSettings settingsFor(GridMember member, const ThresholdGrid& grid);
 
 // Stage 10: removes single-pixel defects of a 0/255 area in place.
 void cleanUpBinary(TMastImage& image, const ClipRect& area, CleanUp rules);
+
+// The same, pixel by pixel: the form the faster one is checked against.
+void cleanUpBinaryPlain(TMastImage& image, const ClipRect& area, CleanUp rules);
 
 }  // namespace qx

@@ -1,0 +1,124 @@
+// The vector forms of the card binarisers' pixel passes against their pixel-at-a-time
+// forms: the clean-up rules and the compression of bright levels, on drawn patterns of
+// every width around a vector's edge and on card photographs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "g2b/card_levels.h"
+#include "g2b/threshold_grid.h"
+#include "gbk.h"
+#include "image/image_crop.h"
+#include "image/image_loader.h"
+#include "image/image_record.h"
+#include "image/kind_convert.h"
+
+namespace {
+
+using qx::ImagePtr;
+
+constexpr unsigned char kInk = 0;
+constexpr unsigned char kPaper = 255;
+
+ImagePtr blankImage(int width, int height) {
+    TMastImage* image = nullptr;
+    qx::IMG_Create(&image, width, height, QX_IMAGE_GRAY, kPaper, nullptr);
+    return ImagePtr(image);
+}
+
+bool samePixels(const TMastImage& a, const TMastImage& b) {
+    if (a.width != b.width || a.height != b.height) return false;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.rows[y][x] != b.rows[y][x]) return false;
+    return true;
+}
+
+// Mostly ink and paper in short runs, with the odd gray pixel, which neither rule set
+// takes for either: holes, specks, spurs and notches of every kind turn up.
+ImagePtr speckledImage(int width, int height, uint32_t seed) {
+    ImagePtr image = blankImage(width, height);
+    for (int y = 0; y < height && image; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t r = (seed >> 16) % 16;
+            image->rows[y][x] = r < 7 ? kInk : r < 15 ? kPaper : 128;
+        }
+    return image;
+}
+
+void expectSameCleanUp(const TMastImage& source, const std::string& where) {
+    for (const qx::CleanUp rules : {qx::CleanUp::Card, qx::CleanUp::Quick}) {
+        ImagePtr fast(qx::IMG_Crop(&source, nullptr));
+        ImagePtr plain(qx::IMG_Crop(&source, nullptr));
+        ASSERT_TRUE(fast && plain) << where;
+        const qx::ClipRect area{0, 0, source.width - 1, source.height - 1};
+        qx::cleanUpBinary(*fast, area, rules);
+        qx::cleanUpBinaryPlain(*plain, area, rules);
+        EXPECT_TRUE(samePixels(*fast, *plain)) << where << (rules == qx::CleanUp::Card ? " card" : " quick");
+    }
+}
+
+void expectSameCompression(const TMastImage& source, const std::string& where) {
+    for (const int level : {0, 1, 81, 128, 200, 249, 253, 255}) {
+        ImagePtr fast(qx::IMG_Crop(&source, nullptr));
+        ImagePtr plain(qx::IMG_Crop(&source, nullptr));
+        ASSERT_TRUE(fast && plain) << where;
+        qx::compressAbove(*fast, level);
+        qx::compressAbovePlain(*plain, level);
+        EXPECT_TRUE(samePixels(*fast, *plain)) << where << " level " << level;
+    }
+}
+
+TEST(GridForms, CleanUpMatchesPixelRulesOnSpeckledAreas) {
+    for (int width = 5; width <= 53; ++width) {
+        ImagePtr image = speckledImage(width, 9, static_cast<uint32_t>(width));
+        ASSERT_TRUE(image);
+        expectSameCleanUp(*image, "width " + std::to_string(width));
+    }
+}
+
+// Every level on every row, shifted by one a row, so that each lies at each place of a
+// vector and of the tail.
+TEST(GridForms, CompressionMatchesPixelRuleForEveryLevel) {
+    for (int width = 1; width <= 41; ++width) {
+        ImagePtr image = blankImage(width, 256);
+        ASSERT_TRUE(image);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < width; ++x) image->rows[y][x] = static_cast<unsigned char>((x + y) % 256);
+        expectSameCompression(*image, "width " + std::to_string(width));
+    }
+}
+
+// A hand-worked row: above 100, 101 gives 100 and 255 gives 177; 100 and below stay.
+TEST(GridForms, CompressionRoundsTheMeanDown) {
+    ImagePtr image = blankImage(20, 1);
+    ASSERT_TRUE(image);
+    for (int x = 0; x < 20; ++x) image->rows[0][x] = static_cast<unsigned char>(x < 10 ? 101 : x < 15 ? 255 : 100 - x);
+    qx::compressAbove(*image, 100);
+    EXPECT_EQ(image->rows[0][0], 100);
+    EXPECT_EQ(image->rows[0][9], 100);
+    EXPECT_EQ(image->rows[0][10], 177);
+    EXPECT_EQ(image->rows[0][19], 81);
+}
+
+// The photographs as gray pictures, and thresholded at their middle level for the
+// clean-up, which sees 0/255 areas with the ragged edges of real print.
+TEST(GridForms, FastFormsMatchPlainFormsOnPhotographs) {
+    QX_REQUIRE_SHARED();
+    const std::vector<std::string> files = qxtest::samplePhotos(4);
+    if (files.empty()) GTEST_SKIP() << "no photographs";
+    for (const std::string& file : files) {
+        ImagePtr picture(qx::loadImageFile(file.c_str()));
+        ASSERT_TRUE(picture) << file;
+        ASSERT_TRUE(qx::IMG_ColorToGray(picture.get())) << file;
+        expectSameCompression(*picture, file);
+        for (int y = 0; y < picture->height; ++y)
+            for (int x = 0; x < picture->width; ++x) picture->rows[y][x] = picture->rows[y][x] < 128 ? kInk : kPaper;
+        expectSameCleanUp(*picture, file);
+    }
+}
+
+}  // namespace

@@ -1,12 +1,14 @@
 // The vector forms of the card binarisers' pixel passes against their pixel-at-a-time
-// forms: the clean-up rules and the compression of bright levels, on drawn patterns of
-// every width around a vector's edge and on card photographs.
+// forms: the clean-up rules, the compression of bright levels and the edge marks of the
+// gradient threshold, on drawn patterns of every width around a vector's edge and on
+// card photographs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "g2b/card_edge_threshold.h"
 #include "g2b/card_levels.h"
 #include "g2b/threshold_grid.h"
 #include "gbk.h"
@@ -72,6 +74,38 @@ void expectSameCompression(const TMastImage& source, const std::string& where) {
     }
 }
 
+void expectSameEdgeMarks(const TMastImage& image, const std::string& where) {
+    const int width = image.width;
+    for (const int threshold : {-1, 0, 7, 30, 100, 254, 255}) {
+        for (int y = 1; y + 1 < image.height; ++y) {
+            // Both marks start from a row the marking must overwrite between its ends.
+            std::vector<unsigned char> fast(static_cast<size_t>(width), 9), plain(static_cast<size_t>(width), 9);
+            qx::markEdgeRow(image.rows[y - 1], image.rows[y], image.rows[y + 1], fast.data(), width, threshold);
+            qx::markEdgeRowPlain(image.rows[y - 1], image.rows[y], image.rows[y + 1], plain.data(), width, threshold);
+            if (fast != plain) {
+                ADD_FAILURE() << where << " row " << y << " threshold " << threshold;
+                return;
+            }
+        }
+    }
+}
+
+// Gray levels spread over the whole byte range, so that differences of every size meet
+// every threshold.
+TEST(GridForms, EdgeMarksMatchPixelRuleForEveryWidth) {
+    for (int width = 3; width <= 53; ++width) {
+        ImagePtr image = blankImage(width, 7);
+        ASSERT_TRUE(image);
+        uint32_t seed = static_cast<uint32_t>(width);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < width; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                image->rows[y][x] = static_cast<unsigned char>(seed >> 23);
+            }
+        expectSameEdgeMarks(*image, "width " + std::to_string(width));
+    }
+}
+
 TEST(GridForms, CleanUpMatchesPixelRulesOnSpeckledAreas) {
     for (int width = 5; width <= 53; ++width) {
         ImagePtr image = speckledImage(width, 9, static_cast<uint32_t>(width));
@@ -115,6 +149,7 @@ TEST(GridForms, FastFormsMatchPlainFormsOnPhotographs) {
         ASSERT_TRUE(picture) << file;
         ASSERT_TRUE(qx::IMG_ColorToGray(picture.get())) << file;
         expectSameCompression(*picture, file);
+        expectSameEdgeMarks(*picture, file);
         for (int y = 0; y < picture->height; ++y)
             for (int x = 0; x < picture->width; ++x) picture->rows[y][x] = picture->rows[y][x] < 128 ? kInk : kPaper;
         expectSameCleanUp(*picture, file);

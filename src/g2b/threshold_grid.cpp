@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -22,7 +23,24 @@ constexpr int kFillHalfRows = 8;   // the band fill averages 17 rows by 16 colum
 constexpr uint8_t kBlack = 0;
 constexpr uint8_t kWhite = 255;
 
-int roundedMean(int count, int sum) { return (count / 2 + sum) / count; }
+// The largest count of cells a mean is taken over: the band fill's 17 x 16 window.
+constexpr int kMaxMeanCells = (2 * kFillHalfRows + 1) * 16;
+
+// Division by a count of at most kMaxMeanCells as a multiplication: with m = 2^32 / d + 1
+// (rounded down) the error m d - 2^32 is at most d, and n (m d - 2^32) stays below 2^32
+// for every n the means divide (at most 255 kMaxMeanCells plus half of it), so the
+// product's high word is exactly n / d.
+constexpr std::array<uint64_t, kMaxMeanCells + 1> kReciprocals = [] {
+    std::array<uint64_t, kMaxMeanCells + 1> table{};
+    for (int d = 1; d <= kMaxMeanCells; ++d) table[d] = (uint64_t{1} << 32) / d + 1;
+    return table;
+}();
+
+int roundedMean(int count, int sum) {
+    const int n = count / 2 + sum;
+    if (count <= 0 || count > kMaxMeanCells || sum < 0 || sum > 255 * kMaxMeanCells) return n / count;
+    return static_cast<int>((static_cast<uint64_t>(n) * kReciprocals[count]) >> 32);
+}
 
 }  // namespace
 
@@ -34,33 +52,92 @@ bool ThresholdGrid::form(const ClipRect& area) {
     return hist_.reset(std::max(gh_, kLevels)) && level_.allocate(gh_, gw_) && threshold_.allocate(gh_, gw_);
 }
 
+namespace {
+
+uint8_t edgeLevel(const uint8_t* above, const uint8_t* middle, const uint8_t* below, int c, int t) {
+    const int dv = std::abs(below[c] - above[c]);
+    const int dh = std::abs(middle[c - 1] - middle[c + 1]);
+    if (dv < t && dh < t) return 0;
+    const int sum = above[c - 1] + above[c] + above[c + 1] + middle[c - 1] + middle[c] + middle[c + 1] + below[c - 1] +
+                    below[c] + below[c + 1];
+    return static_cast<uint8_t>((sum + 4) / 9);
+}
+
+constexpr int kVectorCells = 16;
+
+__m128i loadCells(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+__m128i byteDistance(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); }
+
+// The 3 x 3 sums of sixteen cells, as the low and the high eight in 16 bits.
+struct BlockSums {
+    __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+    void add(__m128i cells) {
+        const __m128i zero = _mm_setzero_si128();
+        low = _mm_add_epi16(low, _mm_unpacklo_epi8(cells, zero));
+        high = _mm_add_epi16(high, _mm_unpackhi_epi8(cells, zero));
+    }
+};
+
+// (sum + 4) / 9 as the high half of a 16-bit product: 7282 is 2^16 / 9 rounded up, and
+// its error of 2 in 2^16 leaves every quotient of a sum up to 9 x 255 exact.
+__m128i roundedNinths(__m128i sums) {
+    return _mm_mulhi_epu16(_mm_add_epi16(sums, _mm_set1_epi16(4)), _mm_set1_epi16(7282));
+}
+
+// Sixteen cells from c on: a cell is quiet where both distances are below the threshold
+// (the threshold's saturating difference from them is not 0).
+void edgeLevelSpan(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int c,
+                   __m128i threshold) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i up = loadCells(above + c), down = loadCells(below + c);
+    const __m128i left = loadCells(middle + c - 1), right = loadCells(middle + c + 1);
+    const __m128i loud = _mm_or_si128(_mm_cmpeq_epi8(_mm_subs_epu8(threshold, byteDistance(down, up)), zero),
+                                      _mm_cmpeq_epi8(_mm_subs_epu8(threshold, byteDistance(left, right)), zero));
+    BlockSums sums;
+    for (const uint8_t* row : {above, middle, below}) {
+        sums.add(loadCells(row + c - 1));
+        sums.add(loadCells(row + c));
+        sums.add(loadCells(row + c + 1));
+    }
+    const __m128i means = _mm_packus_epi16(roundedNinths(sums.low), roundedNinths(sums.high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_and_si128(loud, means));
+}
+
+}  // namespace
+
+void edgeLevelCells(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int from, int to,
+                    int t) {
+    int c = from;
+    // A threshold outside 1..255 is not a byte the vector test can take.
+    if (t >= 1 && t <= 255) {
+        const __m128i threshold = _mm_set1_epi8(static_cast<char>(t));
+        for (; c + kVectorCells - 1 <= to; c += kVectorCells) edgeLevelSpan(above, middle, below, out, c, threshold);
+    }
+    for (; c <= to; ++c) out[c] = edgeLevel(above, middle, below, c, t);
+}
+
+void edgeLevelCellsPlain(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int from,
+                         int to, int t) {
+    for (int c = from; c <= to; ++c) out[c] = edgeLevel(above, middle, below, c, t);
+}
+
 // Stage 3: a cell whose neighbours differ by at least its quarter's gradient
 // threshold takes the mean of its 3 x 3 block, any other inner cell 0. The values come
 // from the map as it was before the stage, kept in the threshold map meanwhile.
 void ThresholdGrid::markEdgeLevels(const QuarterThresholds& gradient) {
     CellMap& before = threshold_;
     before.copyFrom(level_);
+    // Columns c with 2c < gw_ take the left quarters' thresholds.
+    const int lastLeft = std::min(gw_ - 2, (gw_ - 1) / 2);
     for (int r = 1; r <= gh_ - 2; ++r) {
-        // Rows held in locals: a byte written through the map could otherwise be any of
-        // the grid's fields, and every cell would read them again.
         const uint8_t* above = before.row(r - 1);
         const uint8_t* middle = before.row(r);
         const uint8_t* below = before.row(r + 1);
         uint8_t* out = level_.row(r);
         const int rowQuarter = 2 * r < gh_ ? 0 : 2;
-        const int columns = gw_;
-        for (int c = 1; c <= columns - 2; ++c) {
-            const int t = gradient[rowQuarter + (2 * c < columns ? 0 : 1)];
-            const int dv = std::abs(below[c] - above[c]);
-            const int dh = std::abs(middle[c - 1] - middle[c + 1]);
-            if (dv < t && dh < t) {
-                out[c] = 0;
-                continue;
-            }
-            const int sum = above[c - 1] + above[c] + above[c + 1] + middle[c - 1] + middle[c] + middle[c + 1] +
-                            below[c - 1] + below[c] + below[c + 1];
-            out[c] = static_cast<uint8_t>((sum + 4) / 9);
-        }
+        edgeLevelCells(above, middle, below, out, 1, lastLeft, gradient[rowQuarter]);
+        edgeLevelCells(above, middle, below, out, lastLeft + 1, gw_ - 2, gradient[rowQuarter + 1]);
     }
 }
 

@@ -121,6 +121,15 @@ private:
 // The member's settings for a formed grid (the gap limits depend on its height).
 GridSettings settingsFor(GridMember member, const ThresholdGrid& grid);
 
+// Cells from..to of one inner cell row (from at least 1, to at most the row's
+// length - 2) of stage 3 at threshold t: 0 where both the vertical and the horizontal
+// difference of the neighbours are below t, else the rounded mean of the 3 x 3 block.
+// The plain form, a cell at a time, is the one the vector form is checked against.
+void edgeLevelCells(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int from, int to,
+                    int t);
+void edgeLevelCellsPlain(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int from,
+                         int to, int t);
+
 // Stage 10: removes single-pixel defects of a 0/255 area in place.
 void cleanUpBinary(TMastImage& image, const ClipRect& area, CleanUp rules);
 

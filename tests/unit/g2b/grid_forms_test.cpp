@@ -1,7 +1,7 @@
 // The vector forms of the card binarisers' pixel passes against their pixel-at-a-time
-// forms: the clean-up rules, the compression of bright levels and the edge marks of the
-// gradient threshold, on drawn patterns of every width around a vector's edge and on
-// card photographs.
+// forms: the clean-up rules, the compression of bright levels, the edge marks of the
+// gradient threshold and the edge levels of the threshold grid, on drawn patterns of
+// every width around a vector's edge and on card photographs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -90,9 +90,27 @@ void expectSameEdgeMarks(const TMastImage& image, const std::string& where) {
     }
 }
 
+// Rows of the image taken as cell rows, over every inner run a grid row can hand over.
+void expectSameEdgeLevels(const TMastImage& image, const std::string& where) {
+    const int width = image.width;
+    for (const int threshold : {-3, 0, 1, 9, 40, 110, 255, 256}) {
+        for (int y = 1; y + 1 < image.height; ++y) {
+            const int from = 1 + y % 3, to = width - 2 - y % 5;
+            std::vector<unsigned char> fast(static_cast<size_t>(width), 7), plain(static_cast<size_t>(width), 7);
+            qx::edgeLevelCells(image.rows[y - 1], image.rows[y], image.rows[y + 1], fast.data(), from, to, threshold);
+            qx::edgeLevelCellsPlain(image.rows[y - 1], image.rows[y], image.rows[y + 1], plain.data(), from, to,
+                                    threshold);
+            if (fast != plain) {
+                ADD_FAILURE() << where << " row " << y << " threshold " << threshold;
+                return;
+            }
+        }
+    }
+}
+
 // Gray levels spread over the whole byte range, so that differences of every size meet
-// every threshold.
-TEST(GridForms, EdgeMarksMatchPixelRuleForEveryWidth) {
+// every threshold, for the pixels' edge marks and for the cells' edge levels.
+TEST(GridForms, EdgeMarksAndLevelsMatchPlainFormsForEveryWidth) {
     for (int width = 3; width <= 53; ++width) {
         ImagePtr image = blankImage(width, 7);
         ASSERT_TRUE(image);
@@ -103,7 +121,27 @@ TEST(GridForms, EdgeMarksMatchPixelRuleForEveryWidth) {
                 image->rows[y][x] = static_cast<unsigned char>(seed >> 23);
             }
         expectSameEdgeMarks(*image, "width " + std::to_string(width));
+        expectSameEdgeLevels(*image, "width " + std::to_string(width));
     }
+}
+
+// A block of 3 x 3 cells of 200 on a ground of 20, read on its middle row. The cells
+// whose left and right neighbours straddle a side of the block see a step of 180: at
+// threshold 180 they take the rounded mean of their 3 x 3 block, (3 x 200 + 6 x 20 + 4)
+// / 9 = 80 outside the block and (6 x 200 + 3 x 20 + 4) / 9 = 140 inside; the block's
+// centre and the far ground see no step and stay 0. At 181 every cell is quiet.
+TEST(GridForms, EdgeLevelsAreBlockMeansWhereTheStepIsLoud) {
+    ImagePtr image = blankImage(40, 3);
+    ASSERT_TRUE(image);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 40; ++x) image->rows[y][x] = x >= 20 && x <= 22 ? 200 : 20;
+    std::vector<unsigned char> out(40, 7);
+    qx::edgeLevelCells(image->rows[0], image->rows[1], image->rows[2], out.data(), 1, 38, 180);
+    const std::vector<unsigned char> around(out.begin() + 18, out.begin() + 25);
+    EXPECT_EQ(around, (std::vector<unsigned char>{0, 80, 140, 0, 140, 80, 0}));
+    EXPECT_EQ(out[5], 0);
+    qx::edgeLevelCells(image->rows[0], image->rows[1], image->rows[2], out.data(), 1, 38, 181);
+    EXPECT_EQ(std::vector<unsigned char>(out.begin() + 1, out.begin() + 39), std::vector<unsigned char>(38, 0));
 }
 
 TEST(GridForms, CleanUpMatchesPixelRulesOnSpeckledAreas) {
@@ -150,6 +188,7 @@ TEST(GridForms, FastFormsMatchPlainFormsOnPhotographs) {
         ASSERT_TRUE(qx::IMG_ColorToGray(picture.get())) << file;
         expectSameCompression(*picture, file);
         expectSameEdgeMarks(*picture, file);
+        expectSameEdgeLevels(*picture, file);
         for (int y = 0; y < picture->height; ++y)
             for (int x = 0; x < picture->width; ++x) picture->rows[y][x] = picture->rows[y][x] < 128 ? kInk : kPaper;
         expectSameCleanUp(*picture, file);

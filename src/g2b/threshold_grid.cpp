@@ -585,22 +585,49 @@ constexpr int kVectorPixels = 16;
 
 __m128i load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-// Bit i is set when some rule may change pixel x + i, judged by the first tests of
-// cleanPixel: a black pixel with white on its left or right, and for the card rules a
-// white one with black above or below. Every pixel left out is one cleanPixel leaves
-// alone. Reads one pixel on either side of the sixteen and the rows above and below.
-unsigned candidatePixels(unsigned char** rows, int x, int y, CleanUp rules) {
-    const __m128i black = _mm_setzero_si128();
+// The sixteen pixels from x on with their eight neighbours, as masks of the lanes
+// where each is white or black (a gray value is neither).
+struct SurroundLanes {
+    __m128i pixelWhite, pixelBlack;
+    __m128i wA, wB, wC, wD, wE, wF, wG, wH;  // white neighbours, named as in Neighbour
+    __m128i bB, bD, bE, bG;                  // black ones that the tests below need
+};
+
+SurroundLanes surroundLanes(unsigned char** rows, int x, int y) {
     const __m128i white = _mm_set1_epi8(static_cast<char>(kWhite));
+    const __m128i black = _mm_setzero_si128();
+    auto isWhite = [&](const unsigned char* p) { return _mm_cmpeq_epi8(load16(p), white); };
+    auto isBlack = [&](const unsigned char* p) { return _mm_cmpeq_epi8(load16(p), black); };
+    const unsigned char* up = rows[y - 1] + x;
     const unsigned char* row = rows[y] + x;
-    const __m128i pixels = load16(row);
-    const __m128i heldOnBothSides =
-        _mm_and_si128(_mm_cmpeq_epi8(load16(row - 1), black), _mm_cmpeq_epi8(load16(row + 1), black));
-    __m128i candidates = _mm_andnot_si128(heldOnBothSides, _mm_cmpeq_epi8(pixels, black));
+    const unsigned char* down = rows[y + 1] + x;
+    return {isWhite(row),      isBlack(row),      isWhite(up - 1),  isWhite(up),       isWhite(up + 1),
+            isWhite(row - 1),  isWhite(row + 1),  isWhite(down - 1), isWhite(down),    isWhite(down + 1),
+            isBlack(up),       isBlack(row - 1),  isBlack(row + 1),  isBlack(down)};
+}
+
+// Bit i is set when some rule may change pixel x + i. A black pixel must be loose
+// (isLoose without its stem exception) or, for the card rules, a spur; a white one,
+// for the card rules only, needs black above or below and black on its left or right,
+// which every hole rule asks for. Every pixel left out is one cleanPixel leaves alone.
+// Reads one pixel on either side of the sixteen in the rows above, at and below them.
+unsigned candidatePixels(unsigned char** rows, int x, int y, CleanUp rules) {
+    // Most of a card is paper with no ink above or below: nothing there for any rule.
+    const __m128i black = _mm_setzero_si128();
+    const __m128i paper = _mm_cmpeq_epi8(load16(rows[y] + x), _mm_set1_epi8(static_cast<char>(kWhite)));
+    const __m128i inkAboveOrBelow =
+        _mm_or_si128(_mm_cmpeq_epi8(load16(rows[y - 1] + x), black), _mm_cmpeq_epi8(load16(rows[y + 1] + x), black));
+    if (_mm_movemask_epi8(paper) == 0xFFFF && _mm_movemask_epi8(inkAboveOrBelow) == 0) return 0;
+    const SurroundLanes s = surroundLanes(rows, x, y);
+    auto both = [](__m128i a, __m128i b) { return _mm_and_si128(a, b); };
+    auto either = [](__m128i a, __m128i b) { return _mm_or_si128(a, b); };
+    const __m128i loose = both(both(either(both(s.wD, s.wA), both(s.wE, s.wH)), either(both(s.wD, s.wF), both(s.wE, s.wC))),
+                               both(either(both(s.wB, s.wA), both(s.wG, s.wH)), either(both(s.wB, s.wC), both(s.wG, s.wF))));
+    __m128i candidates = both(s.pixelBlack, loose);
     if (rules == CleanUp::Card) {
-        const __m128i blackAboveOrBelow =
-            _mm_or_si128(_mm_cmpeq_epi8(load16(rows[y - 1] + x), black), _mm_cmpeq_epi8(load16(rows[y + 1] + x), black));
-        candidates = _mm_or_si128(candidates, _mm_and_si128(_mm_cmpeq_epi8(pixels, white), blackAboveOrBelow));
+        const __m128i spur = both(both(both(s.wD, s.wE), both(s.wF, s.wH)), s.bG);
+        const __m128i hole = both(s.pixelWhite, both(either(s.bB, s.bG), either(s.bD, s.bE)));
+        candidates = either(either(candidates, both(s.pixelBlack, spur)), hole);
     }
     return static_cast<unsigned>(_mm_movemask_epi8(candidates));
 }

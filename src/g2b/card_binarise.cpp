@@ -37,7 +37,10 @@ int G2B_BinarizeRegionBCR(TMastImage* image, ImageRect rect, int pack, const int
     ImagePtr edges(IMG_Crop(image, nullptr));
     if (!edges) return 0;
     std::fill(hist, hist + kLevels, 0);
-    const int samples = grid.sampleGradients(*image, hist);
+    const int samples = grid.sample(*image, [hist](int, int, int dv, int dh) {
+        ++hist[dv];
+        ++hist[dh];
+    });
     if (samples < kGridLeastSamples) return 0;
     const int t = edgeStatisticsThreshold(*image, *edges, grid, samples, type, ThresholdTable::Card);
     edges.reset();

@@ -74,7 +74,10 @@ int G2B_BinarizeRegionRaw(TMastImage* image, ImageRect rect) {
     ImagePtr edges(IMG_Crop(image, nullptr));
     if (!edges) return 0;
     int32_t* hist = grid.histogram();
-    const int samples = grid.sampleGradients(*image, hist);
+    const int samples = grid.sample(*image, [hist](int, int, int dv, int dh) {
+        ++hist[dv];
+        ++hist[dh];
+    });
     if (samples < kGridLeastSamples) return 0;
     const int t = edgeStatisticsThreshold(*image, *edges, grid, samples, 0, ThresholdTable::CardFree);
     edges.reset();

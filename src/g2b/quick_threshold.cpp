@@ -19,7 +19,10 @@ int G2B_BinarizeQuick(TMastImage* image, int percentile, int edgeMode) {
     ThresholdGrid grid;
     if (!grid.form({0, 0, image->width - 1, image->height - 1})) return 0;
     int32_t* hist = grid.histogram();
-    const int samples = grid.sampleGradients(*image, hist);
+    const int samples = grid.sample(*image, [hist](int, int, int dv, int dh) {
+        ++hist[dv];
+        ++hist[dh];
+    });
     if (samples < kGridLeastSamples) return 0;
     const int passing = firstPassing(hist, 2LL * samples, {percentile, 100});
     const int t = std::min(std::max(passing, 0), kMaxQuickThreshold);

@@ -122,21 +122,6 @@ void edgeLevelCellsPlain(const uint8_t* above, const uint8_t* middle, const uint
     for (int c = from; c <= to; ++c) out[c] = edgeLevel(above, middle, below, c, t);
 }
 
-// The counts go to four partial histograms in turn, as neighbouring samples of a
-// card's plain background give the same small gradients again and again, and a single
-// count would wait on its own last increment.
-int ThresholdGrid::sampleGradients(const TMastImage& image, int32_t* hist) {
-    constexpr int kPartials = 4;
-    std::array<std::array<int32_t, kLevels>, kPartials> partial{};
-    const int n = sample(image, [&partial](int x, int, int dv, int dh) {
-        const int odd = (x / kGridCellWidth) & 1;
-        ++partial[odd][dv];
-        ++partial[2 + odd][dh];
-    });
-    for (int v = 0; v < kLevels; ++v) hist[v] += partial[0][v] + partial[1][v] + partial[2][v] + partial[3][v];
-    return n;
-}
-
 // Stage 3: a cell whose neighbours differ by at least its quarter's gradient
 // threshold takes the mean of its 3 x 3 block, any other inner cell 0. The values come
 // from the map as it was before the stage, kept in the threshold map meanwhile.

@@ -88,10 +88,6 @@ public:
         return n;
     }
 
-    // Stage 1 with each sample's two gradients counted into hist (256 bins, added to
-    // what it holds): the sample count.
-    int sampleGradients(const TMastImage& image, int32_t* hist);
-
     // Stages 3 to 9: edge levels, border cells, the threshold map, text bands and their
     // fill, and the pixels against their cells' thresholds.
     void binarise(TMastImage& image, const QuarterThresholds& gradient, const GridSettings& settings);

@@ -1,7 +1,7 @@
 // The vector forms of the card binarisers' pixel passes against their pixel-at-a-time
 // forms: the clean-up rules, the compression of bright levels, the edge marks of the
-// gradient threshold, the edge levels and the gradient counts of the threshold grid,
-// on drawn patterns of every width around a vector's edge and on card photographs.
+// gradient threshold and the edge levels of the threshold grid, on drawn patterns of
+// every width around a vector's edge and on card photographs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -144,36 +144,6 @@ TEST(GridForms, EdgeLevelsAreBlockMeansWhereTheStepIsLoud) {
     EXPECT_EQ(std::vector<unsigned char>(out.begin() + 1, out.begin() + 39), std::vector<unsigned char>(38, 0));
 }
 
-// The gradient histogram of the sampling, counted through partial histograms, against
-// one count a gradient; the level maps the two leave behind agree as well.
-void expectSameGradientCounts(const TMastImage& image, const std::string& where) {
-    qx::ThresholdGrid fast, plain;
-    const qx::ClipRect area{0, 0, image.width - 1, image.height - 1};
-    ASSERT_TRUE(fast.form(area) && plain.form(area)) << where;
-    std::vector<int32_t> fastCounts(256, 3), plainCounts(256, 3);
-    const int fastSamples = fast.sampleGradients(image, fastCounts.data());
-    const int plainSamples = plain.sample(image, [&plainCounts](int, int, int dv, int dh) {
-        ++plainCounts[dv];
-        ++plainCounts[dh];
-    });
-    EXPECT_EQ(fastSamples, plainSamples) << where;
-    EXPECT_EQ(fastCounts, plainCounts) << where;
-    for (int r = 0; r < fast.rows(); ++r)
-        for (int c = 0; c < fast.cols(); ++c)
-            if (fast.levels().at(r, c) != plain.levels().at(r, c)) {
-                ADD_FAILURE() << where << " cell " << r << "," << c;
-                return;
-            }
-}
-
-TEST(GridForms, GradientCountsMatchOneCountAGradient) {
-    for (int width = 20; width <= 60; width += 7) {
-        ImagePtr image = speckledImage(width, 31, static_cast<uint32_t>(width));
-        ASSERT_TRUE(image);
-        expectSameGradientCounts(*image, "width " + std::to_string(width));
-    }
-}
-
 TEST(GridForms, CleanUpMatchesPixelRulesOnSpeckledAreas) {
     for (int width = 5; width <= 53; ++width) {
         ImagePtr image = speckledImage(width, 9, static_cast<uint32_t>(width));
@@ -219,7 +189,6 @@ TEST(GridForms, FastFormsMatchPlainFormsOnPhotographs) {
         expectSameCompression(*picture, file);
         expectSameEdgeMarks(*picture, file);
         expectSameEdgeLevels(*picture, file);
-        expectSameGradientCounts(*picture, file);
         for (int y = 0; y < picture->height; ++y)
             for (int x = 0; x < picture->width; ++x) picture->rows[y][x] = picture->rows[y][x] < 128 ? kInk : kPaper;
         expectSameCleanUp(*picture, file);

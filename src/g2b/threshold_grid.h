@@ -59,20 +59,16 @@ public:
     // ... and columns 1, 5, 9, ... of the area, each with a pixel on every side.
     template <class Visit>
     void forEachSample(const TMastImage& image, Visit&& visit) const {
-        for (int r = 0; r < gh_; ++r) {
-            const int y = area_.top + 1 + kGridCellHeight * r;
-            if (y >= area_.bottom) break;
-            const unsigned char* above = image.rows[y - 1];
-            const unsigned char* row = image.rows[y];
-            const unsigned char* below = image.rows[y + 1];
+        forEachSampleRow(image, [&](int y, int r, const unsigned char* above, const unsigned char* row,
+                                    const unsigned char* below, int left, int right) {
             for (int c = 0;; ++c) {
-                const int x = area_.left + 1 + kGridCellWidth * c;
-                if (x >= area_.right) break;
+                const int x = left + 1 + kGridCellWidth * c;
+                if (x >= right) break;
                 const int dv = std::abs(below[x] - above[x]);
                 const int dh = std::abs(row[x + 1] - row[x - 1]);
                 visit(x, y, r, c, dv, dh);
             }
-        }
+        });
     }
 
     // Stage 1: the level map and the sample count; each sample's two gradients go to
@@ -80,10 +76,21 @@ public:
     template <class Sink>
     int sample(const TMastImage& image, Sink&& gradients) {
         int n = 0;
-        forEachSample(image, [&](int x, int y, int r, int c, int dv, int dh) {
-            gradients(x, y, dv, dh);
-            level_.at(r, c) = meanOfNeighbours(image, x, y);
-            ++n;
+        forEachSampleRow(image, [&](int y, int r, const unsigned char* above, const unsigned char* row,
+                                    const unsigned char* below, int left, int right) {
+            // The level row in a local: a byte stored through the map could otherwise be
+            // any of the grid's or the image's fields, and every sample would read them
+            // again.
+            uint8_t* levels = level_.row(r);
+            for (int c = 0;; ++c) {
+                const int x = left + 1 + kGridCellWidth * c;
+                if (x >= right) break;
+                const int dv = std::abs(below[x] - above[x]);
+                const int dh = std::abs(row[x + 1] - row[x - 1]);
+                gradients(x, y, dv, dh);
+                levels[c] = meanOfNeighbours(above, row, below, x);
+                ++n;
+            }
         });
         return n;
     }
@@ -93,12 +100,24 @@ public:
     void binarise(TMastImage& image, const QuarterThresholds& gradient, const GridSettings& settings);
 
 private:
-    // The mean of the eight pixels around (x, y), at least 1 (0 marks a cell without a
-    // level). Here, so that the sampling loop has it inline.
-    static uint8_t meanOfNeighbours(const TMastImage& image, int x, int y) {
-        unsigned char** p = image.rows;
-        const int sum = p[y - 1][x - 1] + p[y - 1][x] + p[y - 1][x + 1] + p[y][x - 1] + p[y][x + 1] +
-                        p[y + 1][x - 1] + p[y + 1][x] + p[y + 1][x + 1];
+    // The sample rows with the rows above and below them and the area's sides, which
+    // the loops over a row's samples then hold in locals.
+    template <class RowVisit>
+    void forEachSampleRow(const TMastImage& image, RowVisit&& visitRow) const {
+        const int left = area_.left, right = area_.right, top = area_.top, bottom = area_.bottom;
+        for (int r = 0; r < gh_; ++r) {
+            const int y = top + 1 + kGridCellHeight * r;
+            if (y >= bottom) break;
+            visitRow(y, r, image.rows[y - 1], image.rows[y], image.rows[y + 1], left, right);
+        }
+    }
+
+    // The mean of the eight pixels around column x of the middle row, at least 1 (0
+    // marks a cell without a level).
+    static uint8_t meanOfNeighbours(const unsigned char* above, const unsigned char* row, const unsigned char* below,
+                                    int x) {
+        const int sum = above[x - 1] + above[x] + above[x + 1] + row[x - 1] + row[x + 1] + below[x - 1] + below[x] +
+                        below[x + 1];
         const int mean = sum >> 3;
         return static_cast<uint8_t>(mean == 0 ? 1 : mean);
     }

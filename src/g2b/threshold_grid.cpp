@@ -295,43 +295,102 @@ std::vector<GridBand> ThresholdGrid::activeBands() const {
 
 // Stage 8: zero cells of the box take the rounded mean of the nonzero thresholds in
 // 17 rows by 16 columns around them inside the box; earlier fills count. Each column of
-// the box keeps the count and sum of its nonzero cells in the current 17-row window, so
-// that a cell adds up 16 column totals rather than 272 cells; a fill joins its column's
-// totals at once, as the later cells of the box must see it.
-void ThresholdGrid::fillBox(int top, int bottom, int left, int right) {
-    CellMap& M = threshold_;
-    const int columns = right - left + 1;
-    if (bottom < top || columns < 1) return;
-    std::vector<int> columnCount(static_cast<size_t>(columns)), columnSum(static_cast<size_t>(columns));
-    auto addRow = [&](int r, int sign) {
-        const uint8_t* cells = M.row(r);
-        for (int j = 0; j < columns; ++j) {
-            const int v = cells[left + j];
-            columnCount[j] += v != 0 ? sign : 0;
-            columnSum[j] += sign * v;
+// the box keeps the count and sum of its nonzero cells in the current 17-row window; a
+// fill joins its column's totals at once, as the later cells of the box must see it.
+namespace {
+
+constexpr int kFillLeftColumns = 8;   // the 16 columns: 8 to the left, 7 to the right
+constexpr int kFillRightColumns = 7;
+
+// The column totals of the 17-row window around each row of a box.
+class FillColumns {
+public:
+    FillColumns(const CellMap& map, int top, int bottom, int left, int right)
+        : map_(map), top_(top), bottom_(bottom), left_(left), count_(right - left + 1), sum_(right - left + 1) {
+        for (int i = top; i <= std::min(bottom, top + kFillHalfRows); ++i) addRow(i, 1);
+    }
+    // Moves the window from row r - 1 to row r.
+    void advanceTo(int r) {
+        if (r - kFillHalfRows - 1 >= top_) addRow(r - kFillHalfRows - 1, -1);
+        if (r + kFillHalfRows <= bottom_) addRow(r + kFillHalfRows, 1);
+    }
+    int count(int c) const { return count_[c - left_]; }
+    int sum(int c) const { return sum_[c - left_]; }
+    void addFill(int c, int v) {
+        ++count_[c - left_];
+        sum_[c - left_] += v;
+    }
+
+private:
+    void addRow(int r, int sign) {
+        const uint8_t* cells = map_.row(r);
+        for (size_t j = 0; j < count_.size(); ++j) {
+            const int v = cells[left_ + static_cast<int>(j)];
+            count_[j] += v != 0 ? sign : 0;
+            sum_[j] += sign * v;
         }
-    };
-    for (int i = top; i <= std::min(bottom, top + kFillHalfRows); ++i) addRow(i, 1);
+    }
+    const CellMap& map_;
+    int top_, bottom_, left_;
+    std::vector<int> count_, sum_;
+};
+
+}  // namespace
+
+// The window of a cell moves one column a cell, so its totals take the column that
+// enters and lose the one that leaves, and a fill joins them as it joins its column.
+void fillThresholdBox(CellMap& map, int top, int bottom, int left, int right) {
+    if (bottom < top || right < left) return;
+    FillColumns columns(map, top, bottom, left, right);
     for (int r = top; r <= bottom; ++r) {
-        if (r > top) {
-            if (r - kFillHalfRows - 1 >= top) addRow(r - kFillHalfRows - 1, -1);
-            if (r + kFillHalfRows <= bottom) addRow(r + kFillHalfRows, 1);
+        if (r > top) columns.advanceTo(r);
+        uint8_t* cells = map.row(r);
+        int count = 0, sum = 0;
+        for (int j = left; j <= std::min(right, left + kFillRightColumns); ++j) {
+            count += columns.count(j);
+            sum += columns.sum(j);
         }
-        uint8_t* cells = M.row(r);
         for (int c = left; c <= right; ++c) {
-            if (cells[c]) continue;
-            int count = 0, sum = 0;
-            for (int j = std::max(left, c - 8); j <= std::min(right, c + 7); ++j) {
-                count += columnCount[j - left];
-                sum += columnSum[j - left];
+            if (c > left) {
+                if (c + kFillRightColumns <= right) {
+                    count += columns.count(c + kFillRightColumns);
+                    sum += columns.sum(c + kFillRightColumns);
+                }
+                if (c - kFillLeftColumns - 1 >= left) {
+                    count -= columns.count(c - kFillLeftColumns - 1);
+                    sum -= columns.sum(c - kFillLeftColumns - 1);
+                }
             }
-            if (!count) continue;
+            if (cells[c] || !count) continue;
             cells[c] = static_cast<uint8_t>(roundedMean(count, sum));
-            ++columnCount[c - left];
-            columnSum[c - left] += cells[c];
+            columns.addFill(c, cells[c]);
+            ++count;
+            sum += cells[c];
         }
     }
 }
+
+void fillThresholdBoxPlain(CellMap& map, int top, int bottom, int left, int right) {
+    if (bottom < top || right < left) return;
+    FillColumns columns(map, top, bottom, left, right);
+    for (int r = top; r <= bottom; ++r) {
+        if (r > top) columns.advanceTo(r);
+        uint8_t* cells = map.row(r);
+        for (int c = left; c <= right; ++c) {
+            if (cells[c]) continue;
+            int count = 0, sum = 0;
+            for (int j = std::max(left, c - kFillLeftColumns); j <= std::min(right, c + kFillRightColumns); ++j) {
+                count += columns.count(j);
+                sum += columns.sum(j);
+            }
+            if (!count) continue;
+            cells[c] = static_cast<uint8_t>(roundedMean(count, sum));
+            columns.addFill(c, cells[c]);
+        }
+    }
+}
+
+void ThresholdGrid::fillBox(int top, int bottom, int left, int right) { fillThresholdBox(threshold_, top, bottom, left, right); }
 
 namespace {
 

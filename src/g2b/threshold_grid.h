@@ -149,6 +149,13 @@ void edgeLevelCells(const uint8_t* above, const uint8_t* middle, const uint8_t* 
 void edgeLevelCellsPlain(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int from,
                          int to, int t);
 
+// Stage 8 on the cells top..bottom x left..right of a threshold map: every zero cell
+// takes the rounded mean of the nonzero cells in the 17 rows by 16 columns around it
+// inside the box, the cells filled before it counting. The plain form adds up the
+// window of every cell; the other moves it a column at a time.
+void fillThresholdBox(CellMap& map, int top, int bottom, int left, int right);
+void fillThresholdBoxPlain(CellMap& map, int top, int bottom, int left, int right);
+
 // Stage 10: removes single-pixel defects of a 0/255 area in place.
 void cleanUpBinary(TMastImage& image, const ClipRect& area, CleanUp rules);
 

@@ -1,7 +1,7 @@
 // The vector forms of the card binarisers' pixel passes against their pixel-at-a-time
 // forms: the clean-up rules, the compression of bright levels, the edge marks of the
-// gradient threshold and the edge levels of the threshold grid, on drawn patterns of
-// every width around a vector's edge and on card photographs.
+// gradient threshold, the edge levels and the box fill of the threshold grid, on drawn
+// patterns of every width around a vector's edge, random maps and card photographs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -142,6 +142,44 @@ TEST(GridForms, EdgeLevelsAreBlockMeansWhereTheStepIsLoud) {
     EXPECT_EQ(out[5], 0);
     qx::edgeLevelCells(image->rows[0], image->rows[1], image->rows[2], out.data(), 1, 38, 181);
     EXPECT_EQ(std::vector<unsigned char>(out.begin() + 1, out.begin() + 39), std::vector<unsigned char>(38, 0));
+}
+
+// Threshold maps mostly empty, with runs of thresholds as text bands leave them, filled
+// over boxes of every size up to wider and taller than the 17 x 16 window.
+TEST(GridForms, BoxFillMatchesTheWholeWindowSum) {
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int trial = 0; trial < 200; ++trial) {
+        const int rows = 1 + static_cast<int>(next() % 40), cols = 1 + static_cast<int>(next() % 60);
+        qx::CellMap fast, plain;
+        ASSERT_TRUE(fast.allocate(rows, cols) && plain.allocate(rows, cols));
+        const unsigned emptyShare = next() % 10;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                fast.at(r, c) = plain.at(r, c) = next() % 10 < emptyShare ? 0 : static_cast<uint8_t>(next() % 256);
+        const int top = static_cast<int>(next() % rows), left = static_cast<int>(next() % cols);
+        const int bottom = top + static_cast<int>(next() % (rows - top)), right = left + static_cast<int>(next() % (cols - left));
+        qx::fillThresholdBox(fast, top, bottom, left, right);
+        qx::fillThresholdBoxPlain(plain, top, bottom, left, right);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                ASSERT_EQ(fast.at(r, c), plain.at(r, c)) << "trial " << trial << " cell " << r << "," << c;
+    }
+}
+
+// A hand-worked fill: one threshold of 90 in an empty 3 x 3 box fills every cell with
+// 90, the later cells averaging it with the fills before them.
+TEST(GridForms, BoxFillSpreadsALoneThreshold) {
+    qx::CellMap map;
+    ASSERT_TRUE(map.allocate(3, 3));
+    map.clear();
+    map.at(1, 1) = 90;
+    qx::fillThresholdBox(map, 0, 2, 0, 2);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(map.at(r, c), 90) << r << "," << c;
 }
 
 TEST(GridForms, CleanUpMatchesPixelRulesOnSpeckledAreas) {

@@ -38,8 +38,8 @@ bool samePixels(const TMastImage& a, const TMastImage& b) {
     return true;
 }
 
-// Mostly ink and paper in short runs, with the odd gray pixel, which neither rule set
-// takes for either: holes, specks, spurs and notches of every kind turn up.
+// Mostly ink and paper in short runs, with the odd gray pixel, which the rules take for
+// neither: holes, specks, spurs and notches of every kind turn up.
 ImagePtr speckledImage(int width, int height, uint32_t seed) {
     ImagePtr image = blankImage(width, height);
     for (int y = 0; y < height && image; ++y)

@@ -36,13 +36,13 @@ constexpr std::array<uint64_t, kMaxMeanCells + 1> kReciprocals = [] {
     return table;
 }();
 
+}  // namespace
+
 int roundedMean(int count, int sum) {
     const int n = count / 2 + sum;
     if (count <= 0 || count > kMaxMeanCells || sum < 0 || sum > 255 * kMaxMeanCells) return n / count;
     return static_cast<int>((static_cast<uint64_t>(n) * kReciprocals[count]) >> 32);
 }
-
-}  // namespace
 
 bool ThresholdGrid::form(const ClipRect& area) {
     area_ = area;
@@ -175,12 +175,16 @@ struct WindowStats {
 // of columns is counted at once. Column ranges are clipped to the grid, so that grids
 // narrower than the 9-column window are read only inside. Each column keeps its count
 // and sum over the five rows, so that the band of the next centre row only drops the
-// row that leaves it and adds the one that enters.
+// row that leaves it and adds the one that enters; a band that does not slide adds up
+// all five rows for every centre row.
+enum class BandLoad { Slide, Whole };
+
 class RowBand {
 public:
-    explicit RowBand(int cols) : columnCount_(cols), columnSum_(cols), count_(cols + 1), sum_(cols + 1) {}
+    RowBand(int cols, BandLoad how)
+        : slides_(how == BandLoad::Slide), columnCount_(cols), columnSum_(cols), count_(cols + 1), sum_(cols + 1) {}
     void load(const CellMap& levels, int centre) {
-        if (centre == centre_ + 1) {
+        if (slides_ && centre == centre_ + 1) {
             addRow(levels.row(centre - kMapHalfWindow - 1), -1);
             addRow(levels.row(centre + kMapHalfWindow), 1);
         } else {
@@ -223,33 +227,34 @@ private:
         }
     }
 
+    bool slides_;
     std::vector<int> columnCount_, columnSum_;
     std::vector<int> count_, sum_;
     int centre_ = -2;
 };
 
-}  // namespace
-
 // Stage 5: every inner cell row averages the nonzero edge levels of a window of 5 rows
 // by 9 columns; a window needs 7 of them (8 at column 4), and the side columns, when
 // the member wants them, a count that grows toward the border. The same pass counts
-// the active cells of each row (text two cell rows below) into the histogram.
-void ThresholdGrid::buildThresholdMap(const GridSettings& settings) {
-    threshold_.clear();
-    std::fill(hist_.data(), hist_.data() + hist_.size(), 0);
-    RowBand band(gw_);
-    const int marginCols = gw_ / 32, marginRows = gh_ / 32;
-    for (int r = kMapHalfWindow; r <= gh_ - 1 - kMapHalfWindow; ++r) {
-        band.load(level_, r);
-        uint8_t* out = threshold_.row(r);
+// the active cells of each row (text two cell rows below) into the activity counts.
+void buildThresholdMapWith(BandLoad how, const CellMap& levels, CellMap& map, std::span<int32_t> activity,
+                           const GridSettings& settings) {
+    map.clear();
+    std::fill(activity.begin(), activity.end(), 0);
+    const int gw = levels.cols(), gh = levels.rows();
+    RowBand band(gw, how);
+    const int marginCols = gw / 32, marginRows = gh / 32;
+    for (int r = kMapHalfWindow; r <= gh - 1 - kMapHalfWindow; ++r) {
+        band.load(levels, r);
+        uint8_t* out = map.row(r);
         if (settings.edgeCells) {
-            for (int j = 0; j < kMapHalfWidth && j < gw_; ++j) {
+            for (int j = 0; j < kMapHalfWidth && j < gw; ++j) {
                 const WindowStats left = band.columns(0, j + kMapHalfWidth);
                 out[j] = left.meanIf(left.count * 9 > settings.edgeBase + 7 * j);
             }
-            for (int j = 0; j < kMapHalfWidth && j < gw_; ++j) {
-                const int c = gw_ - 1 - j;
-                const WindowStats right = band.columns(c - kMapHalfWidth, gw_ - 1);
+            for (int j = 0; j < kMapHalfWidth && j < gw; ++j) {
+                const int c = gw - 1 - j;
+                const WindowStats right = band.columns(c - kMapHalfWidth, gw - 1);
                 out[c] = right.meanIf(right.count * 9 > settings.edgeBase + 7 * j);
             }
         }
@@ -257,23 +262,37 @@ void ThresholdGrid::buildThresholdMap(const GridSettings& settings) {
         out[kMapHalfWidth] = first.meanIf(first.count >= 8);
         // The windows of these columns lie inside the grid, so they are read from the
         // running sums directly, through locals: a byte written to the map could
-        // otherwise be any of the grid's fields, and every cell would read them again.
-        const int columns = gw_;
+        // otherwise be any of the band's fields, and every cell would read them again.
         const int* counts = band.counts();
         const int* sums = band.sums();
-        const uint8_t* activity = level_.row(r + kMapHalfWindow);
-        const bool innerRow = marginRows < r && r < gh_ - marginRows;
+        const uint8_t* below = levels.row(r + kMapHalfWindow);
+        const bool innerRow = marginRows < r && r < gh - marginRows;
         int active = 0;
-        for (int c = kMapHalfWidth + 1; c <= columns - 1 - kMapHalfWidth; ++c) {
+        for (int c = kMapHalfWidth + 1; c <= gw - 1 - kMapHalfWidth; ++c) {
             const WindowStats w{counts[c + kMapHalfWidth + 1] - counts[c - kMapHalfWidth],
                                 sums[c + kMapHalfWidth + 1] - sums[c - kMapHalfWidth]};
             out[c] = w.meanIf(w.count >= 7);
-            const bool inner = marginCols < c && c < columns - marginCols && innerRow;
-            if (inner && activity[c] != 0) ++active;
+            const bool inner = marginCols < c && c < gw - marginCols && innerRow;
+            if (inner && below[c] != 0) ++active;
         }
-        hist_[r] += active;
-        hist_[0] += active;
+        activity[r] += active;
+        activity[0] += active;
     }
+}
+
+}  // namespace
+
+void buildThresholdMap(const CellMap& levels, CellMap& map, std::span<int32_t> activity, const GridSettings& settings) {
+    buildThresholdMapWith(BandLoad::Slide, levels, map, activity, settings);
+}
+
+void buildThresholdMapPlain(const CellMap& levels, CellMap& map, std::span<int32_t> activity,
+                            const GridSettings& settings) {
+    buildThresholdMapWith(BandLoad::Whole, levels, map, activity, settings);
+}
+
+void ThresholdGrid::buildThresholdMap(const GridSettings& settings) {
+    qx::buildThresholdMap(level_, threshold_, hist_.span(), settings);
 }
 
 // Stage 6: runs of at least 9 rows whose activity is not below a quarter of the mean.

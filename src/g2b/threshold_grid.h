@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "g2b/clip_rect.h"
@@ -148,6 +149,19 @@ void edgeLevelCells(const uint8_t* above, const uint8_t* middle, const uint8_t* 
                     int t);
 void edgeLevelCellsPlain(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int from,
                          int to, int t);
+
+// (count / 2 + sum) / count, the rounded mean of count cells (count above 0) with the
+// given sum, as the threshold map and the band fill take it.
+int roundedMean(int count, int sum);
+
+// Stage 5 on a level map: the thresholds of the inner rows of a map of its size from
+// the 5 x 9 windows of nonzero levels (the side columns as the settings say), and the
+// active cells of each row in activity (at least one entry a map row, entry 0 the
+// total; the whole span is cleared first). The plain form adds up the five rows of
+// every window; the other slides them a row at a time.
+void buildThresholdMap(const CellMap& levels, CellMap& map, std::span<int32_t> activity, const GridSettings& settings);
+void buildThresholdMapPlain(const CellMap& levels, CellMap& map, std::span<int32_t> activity,
+                            const GridSettings& settings);
 
 // Stage 8 on the cells top..bottom x left..right of a threshold map: every zero cell
 // takes the rounded mean of the nonzero cells in the 17 rows by 16 columns around it

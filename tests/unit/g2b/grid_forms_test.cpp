@@ -1,7 +1,8 @@
 // The vector forms of the card binarisers' pixel passes against their pixel-at-a-time
 // forms: the clean-up rules, the compression of bright levels, the edge marks of the
-// gradient threshold, the edge levels and the box fill of the threshold grid, on drawn
-// patterns of every width around a vector's edge, random maps and card photographs.
+// gradient threshold, the edge levels, the threshold map, the rounded means and the box
+// fill of the threshold grid, on drawn patterns of every width around a vector's edge,
+// random maps and card photographs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -180,6 +181,79 @@ TEST(GridForms, BoxFillSpreadsALoneThreshold) {
     qx::fillThresholdBox(map, 0, 2, 0, 2);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_EQ(map.at(r, c), 90) << r << "," << c;
+}
+
+// Level maps with every share of empty cells, from the narrowest grid on, so that the
+// windows meet both sides, with and without the side columns' thresholds.
+TEST(GridForms, ThresholdMapMatchesTheWholeWindowSum) {
+    uint32_t seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    const qx::GridSettings kSettings[] = {{true, 35, 0, qx::RunRule::Card, qx::CleanUp::Card},
+                                          {false, 28, 0, qx::RunRule::Quick, qx::CleanUp::Quick},
+                                          {true, 28, 0, qx::RunRule::Quick, qx::CleanUp::Quick}};
+    for (int trial = 0; trial < 150; ++trial) {
+        const int rows = 5 + static_cast<int>(next() % 40), cols = 5 + static_cast<int>(next() % 70);
+        qx::CellMap levels, fast, plain;
+        ASSERT_TRUE(levels.allocate(rows, cols) && fast.allocate(rows, cols) && plain.allocate(rows, cols));
+        const unsigned emptyShare = next() % 11;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                levels.at(r, c) = next() % 10 < emptyShare ? 0 : static_cast<uint8_t>(1 + next() % 255);
+        const qx::GridSettings& settings = kSettings[trial % 3];
+        std::vector<int32_t> fastActivity(static_cast<size_t>(rows), 5), plainActivity(static_cast<size_t>(rows), 6);
+        qx::buildThresholdMap(levels, fast, fastActivity, settings);
+        qx::buildThresholdMapPlain(levels, plain, plainActivity, settings);
+        EXPECT_EQ(fastActivity, plainActivity) << "trial " << trial;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                ASSERT_EQ(fast.at(r, c), plain.at(r, c)) << "trial " << trial << " cell " << r << "," << c;
+    }
+}
+
+// Every count a window can hold and every sum of that many levels, and counts past the
+// largest window, against the division itself.
+TEST(GridForms, RoundedMeanIsExactForEveryCountAndSum) {
+    constexpr int kLargestWindow = 17 * 16;
+    for (int count = 1; count <= kLargestWindow; ++count)
+        for (int sum = 0; sum <= 255 * count; ++sum)
+            if (qx::roundedMean(count, sum) != (count / 2 + sum) / count) {
+                ADD_FAILURE() << "count " << count << " sum " << sum;
+                return;
+            }
+    for (const int count : {kLargestWindow + 1, 300, 1000})
+        for (const int sum : {0, count, 255 * kLargestWindow, 255 * count, 255 * count + 7})
+            EXPECT_EQ(qx::roundedMean(count, sum), (count / 2 + sum) / count) << count << " " << sum;
+}
+
+// A map of equal levels under one threshold for the left quarters and one above any
+// difference for the right ones (then the same for top and bottom): the cells of
+// columns c with 2c < columns (rows r with 2r < rows) keep their mean, the others
+// turn 0, on grids of an odd and an even count of cells.
+TEST(GridForms, QuarterThresholdsSplitTheGridAtItsMiddle) {
+    constexpr int kLevel = 100, kQuiet = 256;
+    for (const int width : {32, 36}) {
+        for (const bool splitColumns : {true, false}) {
+            const int height = width == 32 ? 24 : 27;
+            ImagePtr image = blankImage(width, height);
+            ASSERT_TRUE(image);
+            qx::ThresholdGrid grid;
+            ASSERT_TRUE(grid.form({0, 0, width - 1, height - 1}));
+            for (int r = 0; r < grid.rows(); ++r)
+                for (int c = 0; c < grid.cols(); ++c) grid.levels().at(r, c) = kLevel;
+            const qx::QuarterThresholds split =
+                splitColumns ? qx::QuarterThresholds{0, kQuiet, 0, kQuiet} : qx::QuarterThresholds{0, 0, kQuiet, kQuiet};
+            grid.binarise(*image, split, qx::settingsFor(qx::GridMember::CardRaw, grid));
+            for (int r = 1; r <= grid.rows() - 2; ++r)
+                for (int c = 1; c <= grid.cols() - 2; ++c) {
+                    const bool firstHalf = splitColumns ? 2 * c < grid.cols() : 2 * r < grid.rows();
+                    EXPECT_EQ(grid.levels().at(r, c), firstHalf ? kLevel : 0)
+                        << grid.cols() << " x " << grid.rows() << " cell " << r << "," << c;
+                }
+        }
+    }
 }
 
 TEST(GridForms, CleanUpMatchesPixelRulesOnSpeckledAreas) {

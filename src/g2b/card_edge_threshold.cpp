@@ -3,6 +3,8 @@
 // sampled gradients corrected by it, and the final threshold from their percentiles.
 #include "g2b/card_edge_threshold.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -29,19 +31,56 @@ int firstEdgeThreshold(const int32_t* g, int samples) {
 
 unsigned char byteDistance(unsigned char a, unsigned char b) { return static_cast<unsigned char>(a > b ? a - b : b - a); }
 
-// One inner row of edge marks. The threshold is brought to a byte first (a gradient is
-// never below 0 nor above 255), so the loop compares bytes and runs many pixels at a
-// time; both tests are worked out for every pixel, with the same result as either-or.
+unsigned char edgeMark(const unsigned char* above, const unsigned char* row, const unsigned char* below, int x,
+                       unsigned char t) {
+    return static_cast<unsigned char>((byteDistance(above[x], below[x]) > t) | (byteDistance(row[x - 1], row[x + 1]) > t));
+}
+
+// Sixteen pixels at a time: a byte distance is the larger of the two saturating
+// differences (the other is 0), and it passes the threshold where its saturating
+// difference from it is not 0.
+void markEdgeSpan(const unsigned char* above, const unsigned char* row, const unsigned char* below, unsigned char* out,
+                  int x, __m128i threshold) {
+    auto load = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto distance = [](__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i vertical = distance(load(above + x), load(below + x));
+    const __m128i horizontal = distance(load(row + x - 1), load(row + x + 1));
+    const __m128i neither = _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(vertical, threshold), zero),
+                                          _mm_cmpeq_epi8(_mm_subs_epu8(horizontal, threshold), zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_andnot_si128(neither, _mm_set1_epi8(1)));
+}
+
+}  // namespace
+
+// The threshold is brought to a byte first (a gradient is never below 0 nor above
+// 255), so the pixels compare bytes.
 void markEdgeRow(const unsigned char* above, const unsigned char* row, const unsigned char* below, unsigned char* out,
                  int width, int threshold) {
+    if (threshold < 0 || threshold >= 255) {
+        markEdgeRowPlain(above, row, below, out, width, threshold);
+        return;
+    }
+    const unsigned char t = static_cast<unsigned char>(threshold);
+    const __m128i vectorThreshold = _mm_set1_epi8(static_cast<char>(t));
+    constexpr int kVectorPixels = 16;
+    int x = 1;
+    // The span reads one pixel past its last, which must still be inside the row.
+    for (; x + kVectorPixels <= width - 1; x += kVectorPixels) markEdgeSpan(above, row, below, out, x, vectorThreshold);
+    for (; x < width - 1; ++x) out[x] = edgeMark(above, row, below, x, t);
+}
+
+void markEdgeRowPlain(const unsigned char* above, const unsigned char* row, const unsigned char* below,
+                      unsigned char* out, int width, int threshold) {
     if (threshold < 0 || threshold >= 255) {
         std::fill(out + 1, out + width - 1, threshold < 0 ? 1 : 0);
         return;
     }
     const unsigned char t = static_cast<unsigned char>(threshold);
-    for (int x = 1; x < width - 1; ++x)
-        out[x] = static_cast<unsigned char>((byteDistance(above[x], below[x]) > t) | (byteDistance(row[x - 1], row[x + 1]) > t));
+    for (int x = 1; x < width - 1; ++x) out[x] = edgeMark(above, row, below, x, t);
 }
+
+namespace {
 
 // The border rows and columns have no pixel on one side and are never edges.
 void markEdges(const TMastImage& image, TMastImage& edges, int threshold) {

@@ -11,6 +11,15 @@ namespace qx {
 // 0 when the components could not be extracted (the image is then unfiltered).
 int G2B_FilterEdgeComponents(TMastImage* edges);
 
+// One inner row of edge marks, pixels 1 to width - 2: 1 where the vertical or the
+// horizontal gradient (the differences of the pixels two apart across it) is above the
+// threshold, else 0. The plain form, a pixel at a time, is the one the vector form is
+// checked against.
+void markEdgeRow(const unsigned char* above, const unsigned char* row, const unsigned char* below, unsigned char* out,
+                 int width, int threshold);
+void markEdgeRowPlain(const unsigned char* above, const unsigned char* row, const unsigned char* below,
+                      unsigned char* out, int width, int threshold);
+
 // Whose decision table picks the threshold from the percentiles.
 enum class ThresholdTable { Card, CardFree };
 

@@ -1,12 +1,17 @@
 // Brightness compression and top clip of the card binarisers.
 #include "g2b/card_levels.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <array>
 
 #include "g2b/histogram_threshold.h"
 
 namespace qx {
 namespace {
+
+constexpr int kVectorPixels = 16;
 
 int64_t pixelCount(const TMastImage& image) { return static_cast<int64_t>(image.width) * image.height; }
 
@@ -29,17 +34,6 @@ Peak backgroundPeak(const int32_t* h) {
 
 bool isLocalTop(const int32_t* h, int v) {
     return h[v] > h[v - 2] && h[v] > h[v - 1] && h[v] > h[v + 1] && h[v] > h[v + 2];
-}
-
-void compressAbove(TMastImage& image, int level) {
-    // The sizes are read once: a byte store could alias the record, which would keep the
-    // loops from running many pixels at a time, as would a store that is left out.
-    const int width = image.width, height = image.height;
-    for (int y = 0; y < height; ++y) {
-        unsigned char* row = image.rows[y];
-        for (int x = 0; x < width; ++x)
-            row[x] = row[x] > level ? static_cast<unsigned char>((row[x] + level) / 2) : row[x];
-    }
 }
 
 // The level to compress above on a card whose background peak is dark compared with
@@ -74,7 +68,42 @@ int backSidePeakLevel(const int32_t* h, Peak peak, int64_t below, int64_t total)
     return peak.level;
 }
 
+unsigned char compressedLevel(unsigned char p, int level) {
+    return p > level ? static_cast<unsigned char>((p + level) / 2) : p;
+}
+
 }  // namespace
+
+// Sixteen pixels at a time: a pixel above the level (a saturating difference that is
+// not 0) takes the mean with it rounded down, the rounded-up mean of the bytes less the
+// odd bit of their sum.
+void compressAbove(TMastImage& image, int level) {
+    if (level < 0 || level > 255) {
+        compressAbovePlain(image, level);
+        return;
+    }
+    const __m128i levels = _mm_set1_epi8(static_cast<char>(level));
+    const __m128i ones = _mm_set1_epi8(1);
+    const __m128i zero = _mm_setzero_si128();
+    const int width = image.width, height = image.height;
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = image.rows[y];
+        int x = 0;
+        for (; x + kVectorPixels <= width; x += kVectorPixels) {
+            __m128i* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i p = _mm_loadu_si128(at);
+            const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(p, levels), _mm_and_si128(_mm_xor_si128(p, levels), ones));
+            const __m128i notAbove = _mm_cmpeq_epi8(_mm_subs_epu8(p, levels), zero);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(notAbove, p), _mm_andnot_si128(notAbove, mean)));
+        }
+        for (; x < width; ++x) row[x] = compressedLevel(row[x], level);
+    }
+}
+
+void compressAbovePlain(TMastImage& image, int level) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) image.rows[y][x] = compressedLevel(image.rows[y][x], level);
+}
 
 void G2B_SmoothHistogram(int32_t* hist, int n, int k, int passes) {
     for (int pass = 0; pass < passes; ++pass) {
@@ -139,11 +168,13 @@ void clipBrightestLevels(TMastImage& image, const int32_t* h) {
         }
     }
     if (clip < 0) return;
+    // The clip level is a byte (1..255), so the test is a byte minimum, which the
+    // compiler takes many pixels at a time.
+    const unsigned char top = static_cast<unsigned char>(clip);
     const int width = image.width, height = image.height;
     for (int y = 0; y < height; ++y) {
         unsigned char* row = image.rows[y];
-        for (int x = 0; x < width; ++x)
-            row[x] = row[x] > clip ? static_cast<unsigned char>(clip) : row[x];
+        for (int x = 0; x < width; ++x) row[x] = std::min(row[x], top);
     }
 }
 

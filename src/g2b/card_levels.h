@@ -27,6 +27,11 @@ void cardGrayHistogram(const TMastImage& image, int32_t* hist);
 // card type.
 void compressBrightLevels(TMastImage& image, const int32_t* hist, int cardType);
 
+// Every pixel above the level takes the mean with it, rounded down; the plain form,
+// a pixel at a time, is the one the vector form is checked against.
+void compressAbove(TMastImage& image, int level);
+void compressAbovePlain(TMastImage& image, int level);
+
 // Sets every pixel brighter than the level of the brightest 5 % to that level. When
 // almost the whole histogram lies at level 0 there is no such level and nothing changes.
 void clipBrightestLevels(TMastImage& image, const int32_t* hist);

@@ -3,7 +3,11 @@
 // thresholds, and the clean-up rules of the binarisers that use it.
 #include "g2b/threshold_grid.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -19,9 +23,26 @@ constexpr int kFillHalfRows = 8;   // the band fill averages 17 rows by 16 colum
 constexpr uint8_t kBlack = 0;
 constexpr uint8_t kWhite = 255;
 
-int roundedMean(int count, int sum) { return (count / 2 + sum) / count; }
+// The largest count of cells a mean is taken over: the band fill's 17 x 16 window.
+constexpr int kMaxMeanCells = (2 * kFillHalfRows + 1) * 16;
+
+// Division by a count of at most kMaxMeanCells as a multiplication: with m = 2^32 / d + 1
+// (rounded down) the error m d - 2^32 is at most d, and n (m d - 2^32) stays below 2^32
+// for every n the means divide (at most 255 kMaxMeanCells plus half of it), so the
+// product's high word is exactly n / d.
+constexpr std::array<uint64_t, kMaxMeanCells + 1> kReciprocals = [] {
+    std::array<uint64_t, kMaxMeanCells + 1> table{};
+    for (int d = 1; d <= kMaxMeanCells; ++d) table[d] = (uint64_t{1} << 32) / d + 1;
+    return table;
+}();
 
 }  // namespace
+
+int roundedMean(int count, int sum) {
+    const int n = count / 2 + sum;
+    if (count <= 0 || count > kMaxMeanCells || sum < 0 || sum > 255 * kMaxMeanCells) return n / count;
+    return static_cast<int>((static_cast<uint64_t>(n) * kReciprocals[count]) >> 32);
+}
 
 bool ThresholdGrid::form(const ClipRect& area) {
     area_ = area;
@@ -31,12 +52,74 @@ bool ThresholdGrid::form(const ClipRect& area) {
     return hist_.reset(std::max(gh_, kLevels)) && level_.allocate(gh_, gw_) && threshold_.allocate(gh_, gw_);
 }
 
-uint8_t ThresholdGrid::meanOfNeighbours(const TMastImage& image, int x, int y) {
-    unsigned char** p = image.rows;
-    const int sum = p[y - 1][x - 1] + p[y - 1][x] + p[y - 1][x + 1] + p[y][x - 1] + p[y][x + 1] +
-                    p[y + 1][x - 1] + p[y + 1][x] + p[y + 1][x + 1];
-    const int mean = sum >> 3;
-    return static_cast<uint8_t>(mean == 0 ? 1 : mean);
+namespace {
+
+uint8_t edgeLevel(const uint8_t* above, const uint8_t* middle, const uint8_t* below, int c, int t) {
+    const int dv = std::abs(below[c] - above[c]);
+    const int dh = std::abs(middle[c - 1] - middle[c + 1]);
+    if (dv < t && dh < t) return 0;
+    const int sum = above[c - 1] + above[c] + above[c + 1] + middle[c - 1] + middle[c] + middle[c + 1] + below[c - 1] +
+                    below[c] + below[c + 1];
+    return static_cast<uint8_t>((sum + 4) / 9);
+}
+
+constexpr int kVectorCells = 16;
+
+__m128i loadCells(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+__m128i byteDistance(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); }
+
+// The 3 x 3 sums of sixteen cells, as the low and the high eight in 16 bits.
+struct BlockSums {
+    __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+    void add(__m128i cells) {
+        const __m128i zero = _mm_setzero_si128();
+        low = _mm_add_epi16(low, _mm_unpacklo_epi8(cells, zero));
+        high = _mm_add_epi16(high, _mm_unpackhi_epi8(cells, zero));
+    }
+};
+
+// (sum + 4) / 9 as the high half of a 16-bit product: 7282 is 2^16 / 9 rounded up, and
+// its error of 2 in 2^16 leaves every quotient of a sum up to 9 x 255 exact.
+__m128i roundedNinths(__m128i sums) {
+    return _mm_mulhi_epu16(_mm_add_epi16(sums, _mm_set1_epi16(4)), _mm_set1_epi16(7282));
+}
+
+// Sixteen cells from c on: a cell is quiet where both distances are below the threshold
+// (the threshold's saturating difference from them is not 0).
+void edgeLevelSpan(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int c,
+                   __m128i threshold) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i up = loadCells(above + c), down = loadCells(below + c);
+    const __m128i left = loadCells(middle + c - 1), right = loadCells(middle + c + 1);
+    const __m128i loud = _mm_or_si128(_mm_cmpeq_epi8(_mm_subs_epu8(threshold, byteDistance(down, up)), zero),
+                                      _mm_cmpeq_epi8(_mm_subs_epu8(threshold, byteDistance(left, right)), zero));
+    BlockSums sums;
+    for (const uint8_t* row : {above, middle, below}) {
+        sums.add(loadCells(row + c - 1));
+        sums.add(loadCells(row + c));
+        sums.add(loadCells(row + c + 1));
+    }
+    const __m128i means = _mm_packus_epi16(roundedNinths(sums.low), roundedNinths(sums.high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_and_si128(loud, means));
+}
+
+}  // namespace
+
+void edgeLevelCells(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int from, int to,
+                    int t) {
+    int c = from;
+    // A threshold outside 1..255 is not a byte the vector test can take.
+    if (t >= 1 && t <= 255) {
+        const __m128i threshold = _mm_set1_epi8(static_cast<char>(t));
+        for (; c + kVectorCells - 1 <= to; c += kVectorCells) edgeLevelSpan(above, middle, below, out, c, threshold);
+    }
+    for (; c <= to; ++c) out[c] = edgeLevel(above, middle, below, c, t);
+}
+
+void edgeLevelCellsPlain(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int from,
+                         int to, int t) {
+    for (int c = from; c <= to; ++c) out[c] = edgeLevel(above, middle, below, c, t);
 }
 
 // Stage 3: a cell whose neighbours differ by at least its quarter's gradient
@@ -45,27 +128,16 @@ uint8_t ThresholdGrid::meanOfNeighbours(const TMastImage& image, int x, int y) {
 void ThresholdGrid::markEdgeLevels(const QuarterThresholds& gradient) {
     CellMap& before = threshold_;
     before.copyFrom(level_);
+    // Columns c with 2c < gw_ take the left quarters' thresholds.
+    const int lastLeft = std::min(gw_ - 2, (gw_ - 1) / 2);
     for (int r = 1; r <= gh_ - 2; ++r) {
-        // Rows held in locals: a byte written through the map could otherwise be any of
-        // the grid's fields, and every cell would read them again.
         const uint8_t* above = before.row(r - 1);
         const uint8_t* middle = before.row(r);
         const uint8_t* below = before.row(r + 1);
         uint8_t* out = level_.row(r);
         const int rowQuarter = 2 * r < gh_ ? 0 : 2;
-        const int columns = gw_;
-        for (int c = 1; c <= columns - 2; ++c) {
-            const int t = gradient[rowQuarter + (2 * c < columns ? 0 : 1)];
-            const int dv = std::abs(below[c] - above[c]);
-            const int dh = std::abs(middle[c - 1] - middle[c + 1]);
-            if (dv < t && dh < t) {
-                out[c] = 0;
-                continue;
-            }
-            const int sum = above[c - 1] + above[c] + above[c + 1] + middle[c - 1] + middle[c] + middle[c + 1] +
-                            below[c - 1] + below[c] + below[c + 1];
-            out[c] = static_cast<uint8_t>((sum + 4) / 9);
-        }
+        edgeLevelCells(above, middle, below, out, 1, lastLeft, gradient[rowQuarter]);
+        edgeLevelCells(above, middle, below, out, lastLeft + 1, gw_ - 2, gradient[rowQuarter + 1]);
     }
 }
 
@@ -101,27 +173,34 @@ struct WindowStats {
 
 // The nonzero levels of five cell rows as running sums along the row, so that any run
 // of columns is counted at once. Column ranges are clipped to the grid, so that grids
-// narrower than the 9-column window are read only inside.
+// narrower than the 9-column window are read only inside. Each column keeps its count
+// and sum over the five rows, so that the band of the next centre row only drops the
+// row that leaves it and adds the one that enters; a band that does not slide adds up
+// all five rows for every centre row.
+enum class BandLoad { Slide, Whole };
+
 class RowBand {
 public:
-    explicit RowBand(int cols) : count_(cols + 1), sum_(cols + 1) {}
+    RowBand(int cols, BandLoad how)
+        : slides_(how == BandLoad::Slide), columnCount_(cols), columnSum_(cols), count_(cols + 1), sum_(cols + 1) {}
     void load(const CellMap& levels, int centre) {
-        const int columns = static_cast<int>(count_.size()) - 1;
-        const uint8_t* band[2 * kMapHalfWindow + 1];
-        for (int i = 0; i <= 2 * kMapHalfWindow; ++i) band[i] = levels.row(centre - kMapHalfWindow + i);
+        if (slides_ && centre == centre_ + 1) {
+            addRow(levels.row(centre - kMapHalfWindow - 1), -1);
+            addRow(levels.row(centre + kMapHalfWindow), 1);
+        } else {
+            std::fill(columnCount_.begin(), columnCount_.end(), 0);
+            std::fill(columnSum_.begin(), columnSum_.end(), 0);
+            for (int i = -kMapHalfWindow; i <= kMapHalfWindow; ++i) addRow(levels.row(centre + i), 1);
+        }
+        centre_ = centre;
+        const int columns = static_cast<int>(columnCount_.size());
+        const int* columnCounts = columnCount_.data();
+        const int* columnSums = columnSum_.data();
         int* counts = count_.data();
         int* sums = sum_.data();
         for (int c = 0; c < columns; ++c) {
-            // A zero level adds nothing to the sum, so only the count needs the test,
-            // taken without a branch (levels are set too irregularly to be guessed).
-            int count = 0, sum = 0;
-            for (const uint8_t* cells : band) {
-                const int v = cells[c];
-                count += v != 0 ? 1 : 0;
-                sum += v;
-            }
-            counts[c + 1] = counts[c] + count;
-            sums[c + 1] = sums[c] + sum;
+            counts[c + 1] = counts[c] + columnCounts[c];
+            sums[c + 1] = sums[c] + columnSums[c];
         }
     }
     // Running totals: entry c + 1 minus entry f counts columns f..c.
@@ -135,31 +214,47 @@ public:
     }
 
 private:
-    std::vector<int> count_, sum_;
-};
+    // A zero level adds nothing to the sum, so only the count needs the test, taken
+    // without a branch (levels are set too irregularly to be guessed).
+    void addRow(const uint8_t* cells, int sign) {
+        const int columns = static_cast<int>(columnCount_.size());
+        int* columnCounts = columnCount_.data();
+        int* columnSums = columnSum_.data();
+        for (int c = 0; c < columns; ++c) {
+            const int v = cells[c];
+            columnCounts[c] += sign * (v != 0 ? 1 : 0);
+            columnSums[c] += sign * v;
+        }
+    }
 
-}  // namespace
+    bool slides_;
+    std::vector<int> columnCount_, columnSum_;
+    std::vector<int> count_, sum_;
+    int centre_ = -2;
+};
 
 // Stage 5: every inner cell row averages the nonzero edge levels of a window of 5 rows
 // by 9 columns; a window needs 7 of them (8 at column 4), and the side columns, when
 // the member wants them, a count that grows toward the border. The same pass counts
-// the active cells of each row (text two cell rows below) into the histogram.
-void ThresholdGrid::buildThresholdMap(const GridSettings& settings) {
-    threshold_.clear();
-    std::fill(hist_.data(), hist_.data() + hist_.size(), 0);
-    RowBand band(gw_);
-    const int marginCols = gw_ / 32, marginRows = gh_ / 32;
-    for (int r = kMapHalfWindow; r <= gh_ - 1 - kMapHalfWindow; ++r) {
-        band.load(level_, r);
-        uint8_t* out = threshold_.row(r);
+// the active cells of each row (text two cell rows below) into the activity counts.
+void buildThresholdMapWith(BandLoad how, const CellMap& levels, CellMap& map, std::span<int32_t> activity,
+                           const GridSettings& settings) {
+    map.clear();
+    std::fill(activity.begin(), activity.end(), 0);
+    const int gw = levels.cols(), gh = levels.rows();
+    RowBand band(gw, how);
+    const int marginCols = gw / 32, marginRows = gh / 32;
+    for (int r = kMapHalfWindow; r <= gh - 1 - kMapHalfWindow; ++r) {
+        band.load(levels, r);
+        uint8_t* out = map.row(r);
         if (settings.edgeCells) {
-            for (int j = 0; j < kMapHalfWidth && j < gw_; ++j) {
+            for (int j = 0; j < kMapHalfWidth && j < gw; ++j) {
                 const WindowStats left = band.columns(0, j + kMapHalfWidth);
                 out[j] = left.meanIf(left.count * 9 > settings.edgeBase + 7 * j);
             }
-            for (int j = 0; j < kMapHalfWidth && j < gw_; ++j) {
-                const int c = gw_ - 1 - j;
-                const WindowStats right = band.columns(c - kMapHalfWidth, gw_ - 1);
+            for (int j = 0; j < kMapHalfWidth && j < gw; ++j) {
+                const int c = gw - 1 - j;
+                const WindowStats right = band.columns(c - kMapHalfWidth, gw - 1);
                 out[c] = right.meanIf(right.count * 9 > settings.edgeBase + 7 * j);
             }
         }
@@ -167,23 +262,37 @@ void ThresholdGrid::buildThresholdMap(const GridSettings& settings) {
         out[kMapHalfWidth] = first.meanIf(first.count >= 8);
         // The windows of these columns lie inside the grid, so they are read from the
         // running sums directly, through locals: a byte written to the map could
-        // otherwise be any of the grid's fields, and every cell would read them again.
-        const int columns = gw_;
+        // otherwise be any of the band's fields, and every cell would read them again.
         const int* counts = band.counts();
         const int* sums = band.sums();
-        const uint8_t* activity = level_.row(r + kMapHalfWindow);
-        const bool innerRow = marginRows < r && r < gh_ - marginRows;
+        const uint8_t* below = levels.row(r + kMapHalfWindow);
+        const bool innerRow = marginRows < r && r < gh - marginRows;
         int active = 0;
-        for (int c = kMapHalfWidth + 1; c <= columns - 1 - kMapHalfWidth; ++c) {
+        for (int c = kMapHalfWidth + 1; c <= gw - 1 - kMapHalfWidth; ++c) {
             const WindowStats w{counts[c + kMapHalfWidth + 1] - counts[c - kMapHalfWidth],
                                 sums[c + kMapHalfWidth + 1] - sums[c - kMapHalfWidth]};
             out[c] = w.meanIf(w.count >= 7);
-            const bool inner = marginCols < c && c < columns - marginCols && innerRow;
-            if (inner && activity[c] != 0) ++active;
+            const bool inner = marginCols < c && c < gw - marginCols && innerRow;
+            if (inner && below[c] != 0) ++active;
         }
-        hist_[r] += active;
-        hist_[0] += active;
+        activity[r] += active;
+        activity[0] += active;
     }
+}
+
+}  // namespace
+
+void buildThresholdMap(const CellMap& levels, CellMap& map, std::span<int32_t> activity, const GridSettings& settings) {
+    buildThresholdMapWith(BandLoad::Slide, levels, map, activity, settings);
+}
+
+void buildThresholdMapPlain(const CellMap& levels, CellMap& map, std::span<int32_t> activity,
+                            const GridSettings& settings) {
+    buildThresholdMapWith(BandLoad::Whole, levels, map, activity, settings);
+}
+
+void ThresholdGrid::buildThresholdMap(const GridSettings& settings) {
+    qx::buildThresholdMap(level_, threshold_, hist_.span(), settings);
 }
 
 // Stage 6: runs of at least 9 rows whose activity is not below a quarter of the mean.
@@ -205,43 +314,102 @@ std::vector<GridBand> ThresholdGrid::activeBands() const {
 
 // Stage 8: zero cells of the box take the rounded mean of the nonzero thresholds in
 // 17 rows by 16 columns around them inside the box; earlier fills count. Each column of
-// the box keeps the count and sum of its nonzero cells in the current 17-row window, so
-// that a cell adds up 16 column totals rather than 272 cells; a fill joins its column's
-// totals at once, as the later cells of the box must see it.
-void ThresholdGrid::fillBox(int top, int bottom, int left, int right) {
-    CellMap& M = threshold_;
-    const int columns = right - left + 1;
-    if (bottom < top || columns < 1) return;
-    std::vector<int> columnCount(static_cast<size_t>(columns)), columnSum(static_cast<size_t>(columns));
-    auto addRow = [&](int r, int sign) {
-        const uint8_t* cells = M.row(r);
-        for (int j = 0; j < columns; ++j) {
-            const int v = cells[left + j];
-            columnCount[j] += v != 0 ? sign : 0;
-            columnSum[j] += sign * v;
+// the box keeps the count and sum of its nonzero cells in the current 17-row window; a
+// fill joins its column's totals at once, as the later cells of the box must see it.
+namespace {
+
+constexpr int kFillLeftColumns = 8;   // the 16 columns: 8 to the left, 7 to the right
+constexpr int kFillRightColumns = 7;
+
+// The column totals of the 17-row window around each row of a box.
+class FillColumns {
+public:
+    FillColumns(const CellMap& map, int top, int bottom, int left, int right)
+        : map_(map), top_(top), bottom_(bottom), left_(left), count_(right - left + 1), sum_(right - left + 1) {
+        for (int i = top; i <= std::min(bottom, top + kFillHalfRows); ++i) addRow(i, 1);
+    }
+    // Moves the window from row r - 1 to row r.
+    void advanceTo(int r) {
+        if (r - kFillHalfRows - 1 >= top_) addRow(r - kFillHalfRows - 1, -1);
+        if (r + kFillHalfRows <= bottom_) addRow(r + kFillHalfRows, 1);
+    }
+    int count(int c) const { return count_[c - left_]; }
+    int sum(int c) const { return sum_[c - left_]; }
+    void addFill(int c, int v) {
+        ++count_[c - left_];
+        sum_[c - left_] += v;
+    }
+
+private:
+    void addRow(int r, int sign) {
+        const uint8_t* cells = map_.row(r);
+        for (size_t j = 0; j < count_.size(); ++j) {
+            const int v = cells[left_ + static_cast<int>(j)];
+            count_[j] += v != 0 ? sign : 0;
+            sum_[j] += sign * v;
         }
-    };
-    for (int i = top; i <= std::min(bottom, top + kFillHalfRows); ++i) addRow(i, 1);
+    }
+    const CellMap& map_;
+    int top_, bottom_, left_;
+    std::vector<int> count_, sum_;
+};
+
+}  // namespace
+
+// The window of a cell moves one column a cell, so its totals take the column that
+// enters and lose the one that leaves, and a fill joins them as it joins its column.
+void fillThresholdBox(CellMap& map, int top, int bottom, int left, int right) {
+    if (bottom < top || right < left) return;
+    FillColumns columns(map, top, bottom, left, right);
     for (int r = top; r <= bottom; ++r) {
-        if (r > top) {
-            if (r - kFillHalfRows - 1 >= top) addRow(r - kFillHalfRows - 1, -1);
-            if (r + kFillHalfRows <= bottom) addRow(r + kFillHalfRows, 1);
+        if (r > top) columns.advanceTo(r);
+        uint8_t* cells = map.row(r);
+        int count = 0, sum = 0;
+        for (int j = left; j <= std::min(right, left + kFillRightColumns); ++j) {
+            count += columns.count(j);
+            sum += columns.sum(j);
         }
-        uint8_t* cells = M.row(r);
         for (int c = left; c <= right; ++c) {
-            if (cells[c]) continue;
-            int count = 0, sum = 0;
-            for (int j = std::max(left, c - 8); j <= std::min(right, c + 7); ++j) {
-                count += columnCount[j - left];
-                sum += columnSum[j - left];
+            if (c > left) {
+                if (c + kFillRightColumns <= right) {
+                    count += columns.count(c + kFillRightColumns);
+                    sum += columns.sum(c + kFillRightColumns);
+                }
+                if (c - kFillLeftColumns - 1 >= left) {
+                    count -= columns.count(c - kFillLeftColumns - 1);
+                    sum -= columns.sum(c - kFillLeftColumns - 1);
+                }
             }
-            if (!count) continue;
+            if (cells[c] || !count) continue;
             cells[c] = static_cast<uint8_t>(roundedMean(count, sum));
-            ++columnCount[c - left];
-            columnSum[c - left] += cells[c];
+            columns.addFill(c, cells[c]);
+            ++count;
+            sum += cells[c];
         }
     }
 }
+
+void fillThresholdBoxPlain(CellMap& map, int top, int bottom, int left, int right) {
+    if (bottom < top || right < left) return;
+    FillColumns columns(map, top, bottom, left, right);
+    for (int r = top; r <= bottom; ++r) {
+        if (r > top) columns.advanceTo(r);
+        uint8_t* cells = map.row(r);
+        for (int c = left; c <= right; ++c) {
+            if (cells[c]) continue;
+            int count = 0, sum = 0;
+            for (int j = std::max(left, c - kFillLeftColumns); j <= std::min(right, c + kFillRightColumns); ++j) {
+                count += columns.count(j);
+                sum += columns.sum(j);
+            }
+            if (!count) continue;
+            cells[c] = static_cast<uint8_t>(roundedMean(count, sum));
+            columns.addFill(c, cells[c]);
+        }
+    }
+}
+
+void ThresholdGrid::fillBox(int top, int bottom, int left, int right) { fillThresholdBox(threshold_, top, bottom, left, right); }
 
 namespace {
 
@@ -463,53 +631,103 @@ GridSettings settingsFor(GridMember member, const ThresholdGrid& grid) {
 
 namespace {
 
-constexpr int kSpanPixels = 8;
-constexpr uint64_t kAllWhite = ~uint64_t{0};
-
-uint64_t spanAt(const unsigned char* row, int x) {
-    uint64_t word;
-    std::memcpy(&word, row + x, sizeof word);
-    return word;
+// The rules at one pixel, as they find its neighbourhood now.
+void cleanPixel(unsigned char** rows, int x, int y, CleanUp rules) {
+    const unsigned char p = rows[y][x];
+    if (p == kBlack) {
+        // Both rules need white on the left or on the right of the pixel.
+        if (rows[y][x - 1] == kBlack && rows[y][x + 1] == kBlack) return;
+        const Surround around = surroundOf(rows, x, y, kX2);
+        if ((rules == CleanUp::Card && isSpur(around)) || isLoose(around)) rows[y][x] = kWhite;
+    } else if (p == kWhite && rules == CleanUp::Card) {
+        fillHole(rows, x, y);
+    }
 }
 
-bool hasBlack(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-    return ((word - kOnes) & ~word & kHighs) != 0;
+constexpr int kVectorPixels = 16;
+
+__m128i load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// The sixteen pixels from x on with their eight neighbours, as masks of the lanes
+// where each is white or black (a gray value is neither).
+struct SurroundLanes {
+    __m128i pixelWhite, pixelBlack;
+    __m128i wA, wB, wC, wD, wE, wF, wG, wH;  // white neighbours, named as in Neighbour
+    __m128i bB, bD, bE, bG;                  // black ones that the tests below need
+};
+
+SurroundLanes surroundLanes(unsigned char** rows, int x, int y) {
+    const __m128i white = _mm_set1_epi8(static_cast<char>(kWhite));
+    const __m128i black = _mm_setzero_si128();
+    auto isWhite = [&](const unsigned char* p) { return _mm_cmpeq_epi8(load16(p), white); };
+    auto isBlack = [&](const unsigned char* p) { return _mm_cmpeq_epi8(load16(p), black); };
+    const unsigned char* up = rows[y - 1] + x;
+    const unsigned char* row = rows[y] + x;
+    const unsigned char* down = rows[y + 1] + x;
+    return {isWhite(row),      isBlack(row),      isWhite(up - 1),  isWhite(up),       isWhite(up + 1),
+            isWhite(row - 1),  isWhite(row + 1),  isWhite(down - 1), isWhite(down),    isWhite(down + 1),
+            isBlack(up),       isBlack(row - 1),  isBlack(row + 1),  isBlack(down)};
 }
 
-// True when none of the eight pixels from x on has anything to change, as the pixel
-// rules below would find them one by one: all white with no black above or below
-// (where holes are filled; elsewhere white pixels are left alone), or all black with
-// black on either side, which no rule touches.
-bool spanIsSettled(unsigned char** rows, int x, int y, CleanUp rules) {
-    const uint64_t span = spanAt(rows[y], x);
-    if (span == kAllWhite) return rules != CleanUp::Card || (!hasBlack(spanAt(rows[y - 1], x)) && !hasBlack(spanAt(rows[y + 1], x)));
-    return span == 0 && rows[y][x - 1] == kBlack && rows[y][x + kSpanPixels] == kBlack;
+// Bit i is set when some rule may change pixel x + i. A black pixel must be loose
+// (isLoose without its stem exception) or, for the card rules, a spur; a white one,
+// for the card rules only, needs black above or below and black on its left or right,
+// which every hole rule asks for. Every pixel left out is one cleanPixel leaves alone.
+// Reads one pixel on either side of the sixteen in the rows above, at and below them.
+unsigned candidatePixels(unsigned char** rows, int x, int y, CleanUp rules) {
+    // Most of a card is paper with no ink above or below: nothing there for any rule.
+    const __m128i black = _mm_setzero_si128();
+    const __m128i paper = _mm_cmpeq_epi8(load16(rows[y] + x), _mm_set1_epi8(static_cast<char>(kWhite)));
+    const __m128i inkAboveOrBelow =
+        _mm_or_si128(_mm_cmpeq_epi8(load16(rows[y - 1] + x), black), _mm_cmpeq_epi8(load16(rows[y + 1] + x), black));
+    if (_mm_movemask_epi8(paper) == 0xFFFF && _mm_movemask_epi8(inkAboveOrBelow) == 0) return 0;
+    const SurroundLanes s = surroundLanes(rows, x, y);
+    auto both = [](__m128i a, __m128i b) { return _mm_and_si128(a, b); };
+    auto either = [](__m128i a, __m128i b) { return _mm_or_si128(a, b); };
+    const __m128i loose = both(both(either(both(s.wD, s.wA), both(s.wE, s.wH)), either(both(s.wD, s.wF), both(s.wE, s.wC))),
+                               both(either(both(s.wB, s.wA), both(s.wG, s.wH)), either(both(s.wB, s.wC), both(s.wG, s.wF))));
+    __m128i candidates = both(s.pixelBlack, loose);
+    if (rules == CleanUp::Card) {
+        const __m128i spur = both(both(both(s.wD, s.wE), both(s.wF, s.wH)), s.bG);
+        const __m128i hole = both(s.pixelWhite, both(either(s.bB, s.bG), either(s.bD, s.bE)));
+        candidates = either(either(candidates, both(s.pixelBlack, spur)), hole);
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(candidates));
 }
+
+int cleanUpMargin(CleanUp rules) { return rules == CleanUp::Card ? 2 : 1; }
 
 }  // namespace
 
 void cleanUpBinary(TMastImage& image, const ClipRect& area, CleanUp rules) {
     if (rules == CleanUp::None) return;
     unsigned char** rows = image.rows;
-    const int margin = rules == CleanUp::Card ? 2 : 1;
+    const int margin = cleanUpMargin(rules);
+    const int last = area.right - margin;
     for (int y = area.top + margin; y <= area.bottom - margin; ++y) {
-        for (int x = area.left + margin; x <= area.right - margin; ++x) {
-            // Whole spans with nothing to do are passed over; the span after a pixel is
-            // tested after that pixel's rules ran, so it sees their changes.
-            while (x + kSpanPixels - 1 <= area.right - margin && spanIsSettled(rows, x, y, rules)) x += kSpanPixels;
-            if (x > area.right - margin) break;
-            const unsigned char p = rows[y][x];
-            if (p == kBlack) {
-                // Both rules need white on the left or on the right of the pixel.
-                if (rows[y][x - 1] == kBlack && rows[y][x + 1] == kBlack) continue;
-                const Surround around = surroundOf(rows, x, y, kX2);
-                if ((rules == CleanUp::Card && isSpur(around)) || isLoose(around)) rows[y][x] = kWhite;
-            } else if (p == kWhite && rules == CleanUp::Card) {
-                fillHole(rows, x, y);
+        for (int x = area.left + margin; x <= last; ++x) {
+            // Sixteen pixels at a time up to the next one a rule may change. The search
+            // starts again after each pixel the rules ran on, so it sees their changes
+            // (a pixel's rules may change its right neighbour and the rows beside it).
+            while (x + kVectorPixels - 1 <= last) {
+                const unsigned candidates = candidatePixels(rows, x, y, rules);
+                if (candidates) {
+                    x += std::countr_zero(candidates);
+                    break;
+                }
+                x += kVectorPixels;
             }
+            if (x > last) break;
+            cleanPixel(rows, x, y, rules);
         }
     }
+}
+
+void cleanUpBinaryPlain(TMastImage& image, const ClipRect& area, CleanUp rules) {
+    if (rules == CleanUp::None) return;
+    const int margin = cleanUpMargin(rules);
+    for (int y = area.top + margin; y <= area.bottom - margin; ++y)
+        for (int x = area.left + margin; x <= area.right - margin; ++x) cleanPixel(image.rows, x, y, rules);
 }
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "g2b/clip_rect.h"
@@ -59,20 +60,16 @@ public:
     // ... and columns 1, 5, 9, ... of the area, each with a pixel on every side.
     template <class Visit>
     void forEachSample(const TMastImage& image, Visit&& visit) const {
-        for (int r = 0; r < gh_; ++r) {
-            const int y = area_.top + 1 + kGridCellHeight * r;
-            if (y >= area_.bottom) break;
-            const unsigned char* above = image.rows[y - 1];
-            const unsigned char* row = image.rows[y];
-            const unsigned char* below = image.rows[y + 1];
+        forEachSampleRow(image, [&](int y, int r, const unsigned char* above, const unsigned char* row,
+                                    const unsigned char* below, int left, int right) {
             for (int c = 0;; ++c) {
-                const int x = area_.left + 1 + kGridCellWidth * c;
-                if (x >= area_.right) break;
+                const int x = left + 1 + kGridCellWidth * c;
+                if (x >= right) break;
                 const int dv = std::abs(below[x] - above[x]);
                 const int dh = std::abs(row[x + 1] - row[x - 1]);
                 visit(x, y, r, c, dv, dh);
             }
-        }
+        });
     }
 
     // Stage 1: the level map and the sample count; each sample's two gradients go to
@@ -80,10 +77,21 @@ public:
     template <class Sink>
     int sample(const TMastImage& image, Sink&& gradients) {
         int n = 0;
-        forEachSample(image, [&](int x, int y, int r, int c, int dv, int dh) {
-            gradients(x, y, dv, dh);
-            level_.at(r, c) = meanOfNeighbours(image, x, y);
-            ++n;
+        forEachSampleRow(image, [&](int y, int r, const unsigned char* above, const unsigned char* row,
+                                    const unsigned char* below, int left, int right) {
+            // The level row in a local: a byte stored through the map could otherwise be
+            // any of the grid's or the image's fields, and every sample would read them
+            // again.
+            uint8_t* levels = level_.row(r);
+            for (int c = 0;; ++c) {
+                const int x = left + 1 + kGridCellWidth * c;
+                if (x >= right) break;
+                const int dv = std::abs(below[x] - above[x]);
+                const int dh = std::abs(row[x + 1] - row[x - 1]);
+                gradients(x, y, dv, dh);
+                levels[c] = meanOfNeighbours(above, row, below, x);
+                ++n;
+            }
         });
         return n;
     }
@@ -93,7 +101,27 @@ public:
     void binarise(TMastImage& image, const QuarterThresholds& gradient, const GridSettings& settings);
 
 private:
-    static uint8_t meanOfNeighbours(const TMastImage& image, int x, int y);
+    // The sample rows with the rows above and below them and the area's sides, which
+    // the loops over a row's samples then hold in locals.
+    template <class RowVisit>
+    void forEachSampleRow(const TMastImage& image, RowVisit&& visitRow) const {
+        const int left = area_.left, right = area_.right, top = area_.top, bottom = area_.bottom;
+        for (int r = 0; r < gh_; ++r) {
+            const int y = top + 1 + kGridCellHeight * r;
+            if (y >= bottom) break;
+            visitRow(y, r, image.rows[y - 1], image.rows[y], image.rows[y + 1], left, right);
+        }
+    }
+
+    // The mean of the eight pixels around column x of the middle row, at least 1 (0
+    // marks a cell without a level).
+    static uint8_t meanOfNeighbours(const unsigned char* above, const unsigned char* row, const unsigned char* below,
+                                    int x) {
+        const int sum = above[x - 1] + above[x] + above[x + 1] + row[x - 1] + row[x + 1] + below[x - 1] + below[x] +
+                        below[x + 1];
+        const int mean = sum >> 3;
+        return static_cast<uint8_t>(mean == 0 ? 1 : mean);
+    }
     void markEdgeLevels(const QuarterThresholds& gradient);
     void fillBorderCells();
     void buildThresholdMap(const GridSettings& settings);
@@ -113,7 +141,39 @@ private:
 // The member's settings for a formed grid (the gap limits depend on its height).
 GridSettings settingsFor(GridMember member, const ThresholdGrid& grid);
 
+// Cells from..to of one inner cell row (from at least 1, to at most the row's
+// length - 2) of stage 3 at threshold t: 0 where both the vertical and the horizontal
+// difference of the neighbours are below t, else the rounded mean of the 3 x 3 block.
+// The plain form, a cell at a time, is the one the vector form is checked against.
+void edgeLevelCells(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int from, int to,
+                    int t);
+void edgeLevelCellsPlain(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int from,
+                         int to, int t);
+
+// (count / 2 + sum) / count, the rounded mean of count cells (count above 0) with the
+// given sum, as the threshold map and the band fill take it.
+int roundedMean(int count, int sum);
+
+// Stage 5 on a level map: the thresholds of the inner rows of a map of its size from
+// the 5 x 9 windows of nonzero levels (the side columns as the settings say), and the
+// active cells of each row in activity (at least one entry a map row, entry 0 the
+// total; the whole span is cleared first). The plain form adds up the five rows of
+// every window; the other slides them a row at a time.
+void buildThresholdMap(const CellMap& levels, CellMap& map, std::span<int32_t> activity, const GridSettings& settings);
+void buildThresholdMapPlain(const CellMap& levels, CellMap& map, std::span<int32_t> activity,
+                            const GridSettings& settings);
+
+// Stage 8 on the cells top..bottom x left..right of a threshold map: every zero cell
+// takes the rounded mean of the nonzero cells in the 17 rows by 16 columns around it
+// inside the box, the cells filled before it counting. The plain form adds up the
+// window of every cell; the other moves it a column at a time.
+void fillThresholdBox(CellMap& map, int top, int bottom, int left, int right);
+void fillThresholdBoxPlain(CellMap& map, int top, int bottom, int left, int right);
+
 // Stage 10: removes single-pixel defects of a 0/255 area in place.
 void cleanUpBinary(TMastImage& image, const ClipRect& area, CleanUp rules);
+
+// The same, pixel by pixel: the form the faster one is checked against.
+void cleanUpBinaryPlain(TMastImage& image, const ClipRect& area, CleanUp rules);
 
 }  // namespace qx

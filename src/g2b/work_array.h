@@ -36,8 +36,11 @@ public:
     long size() const { return size_; }
     std::span<T> span() { return {data_, static_cast<size_t>(size_)}; }
     std::span<const T> span() const { return {data_, static_cast<size_t>(size_)}; }
+    // Through locals: a byte stored through data_ could otherwise be data_ or size_
+    // themselves, and the loop could not be one fill.
     void clear() {
-        for (long i = 0; i < size_; ++i) data_[i] = T{};
+        T* const first = data_;
+        std::fill(first, first + size_, T{});
     }
 
 private:

@@ -58,10 +58,12 @@ void widenBox(Rect16& box, int left, int top, int right, int bottom) {
 
 void markDefinedEdges(const GradientField& field, unsigned char* const* edgeMap) {
     for (int y = 0; y < field.height; ++y) {
-        std::memset(edgeMap[y], 0, field.width);
+        unsigned char* edges = edgeMap[y];
+        std::memset(edges, 0, field.width);
         if (y < 2 || y >= field.height - 2) continue;
-        for (int x = 2; x < field.width - 2; ++x)
-            if (field.direction[field.at(x, y)] != kNoDirection) edgeMap[y][x] = kEdgeMapEdge;
+        // Every pixel of the row is written, so that the loop runs many pixels a step.
+        const int* direction = field.direction.data() + field.at(0, y);
+        for (int x = 2; x < field.width - 2; ++x) edges[x] = direction[x] != kNoDirection ? kEdgeMapEdge : 0;
     }
 }
 

@@ -93,6 +93,9 @@ int EDG_IsAngleAligned(int x, int y, const GradientField& field, int regionDirec
 // Grows the region of the seed over unused pixels aligned with its running mean
 // direction; with widen set the search reaches 2 pixels along the seed's edge.
 Region EDG_GrowRegion(int seedX, int seedY, GradientField& field, bool widen);
+// The same into a region whose points are replaced, so that a detector growing one
+// region after another keeps one store for their points.
+void EDG_GrowRegionInto(Region& region, int seedX, int seedY, GradientField& field, bool widen);
 inline Region EDG_GrowRegion2(int seedX, int seedY, GradientField& field, bool widen) {
     return EDG_GrowRegion(seedX, seedY, field, widen);
 }

@@ -306,6 +306,12 @@ int EDG_IsAngleAligned(int x, int y, const GradientField& field, int regionDirec
 
 Region EDG_GrowRegion(int seedX, int seedY, GradientField& field, bool widen) {
     Region region;
+    EDG_GrowRegionInto(region, seedX, seedY, field, widen);
+    return region;
+}
+
+void EDG_GrowRegionInto(Region& region, int seedX, int seedY, GradientField& field, bool widen) {
+    region.points.clear();
     const int seedDirection = field.direction[field.at(seedX, seedY)];
     region.points.push_back({seedX, seedY});
     field.used[field.at(seedX, seedY)] = 1;
@@ -335,7 +341,6 @@ Region EDG_GrowRegion(int seedX, int seedY, GradientField& field, bool widen) {
         }
     }
     region.direction = mean.value;
-    return region;
 }
 
 int EDG_RegionToSegment(const std::vector<GeoPoint>& points, Segment& segment) {

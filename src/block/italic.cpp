@@ -37,13 +37,12 @@ struct ColumnRuns {
     int longCount = 0;
     int mediumCount = 0;
 
+    // Ink and clear pixels mix at random along a column, so the counts take the pixel
+    // as a number and only the end of a run, once a run, is a branch.
     void pixel(bool set, bool countMedium) {
-        if (set) {
-            ++ink;
-            ++run;
-        } else if (run > 0) {
-            end(countMedium);
-        }
+        ink += set;
+        run += set;
+        if (!set & (run > 0)) end(countMedium);
     }
     void end(bool countMedium) {
         if (run > kLongRun) {
@@ -243,12 +242,17 @@ int ITL_IsDenseStrokeLine(const TMastImage* image, int x0, int y0, int x1, int y
     StrokeRecord* record = ITL_NewStrokeRecord(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
     if (!record) return 0;
     const int w = record->w;
-    for (int c = 0; c < w; ++c) {
-        for (int y = y0; y <= y1; ++y) {
-            if (!inkAt(*image, x0 + c, y)) continue;
-            ++record->inkCounts[c];
+    // The counts are sums, so the rows are read one after another, each along its bytes.
+    int32_t* inkCounts = record->inkCounts;
+    int32_t* runCounts = record->runCounts;
+    for (int y = y0; y <= y1; ++y) {
+        const unsigned char* row = image->rows[y] + x0;
+        const unsigned char* above = y > y0 ? image->rows[y - 1] + x0 : nullptr;
+        for (int c = 0; c < w; ++c) {
+            if (!row[c]) continue;
+            ++inkCounts[c];
             // A run starts at ink whose upper neighbour in the region is clear.
-            if (y == y0 || !inkAt(*image, x0 + c, y - 1)) ++record->runCounts[c];
+            if (!above || !above[c]) ++runCounts[c];
         }
     }
     if (w >= 3) smoothByMedian(record->runCounts, w);

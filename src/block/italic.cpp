@@ -37,12 +37,13 @@ struct ColumnRuns {
     int longCount = 0;
     int mediumCount = 0;
 
-    // Ink and clear pixels mix at random along a column, so the counts take the pixel
-    // as a number and only the end of a run, once a run, is a branch.
     void pixel(bool set, bool countMedium) {
-        ink += set;
-        run += set;
-        if (!set & (run > 0)) end(countMedium);
+        if (set) {
+            ++ink;
+            ++run;
+        } else if (run > 0) {
+            end(countMedium);
+        }
     }
     void end(bool countMedium) {
         if (run > kLongRun) {
@@ -161,6 +162,26 @@ void smoothByMedian(int32_t* runs, int w) {
     if (runs[w - 1] != 0) runs[w - 1] = runs[w - 2];
 }
 
+// Adds a row to the ink and run counts of its columns. A run starts at ink whose upper
+// neighbour in the region is clear; the top row of the region has none above it. The
+// counts take each pixel as a number, so the loop runs many columns a step.
+void countColumnRuns(const unsigned char* row, const unsigned char* above, int w, int32_t* inkCounts,
+                     int32_t* runCounts) {
+    if (!above) {
+        for (int c = 0; c < w; ++c) {
+            const int ink = row[c] != 0;
+            inkCounts[c] += ink;
+            runCounts[c] += ink;
+        }
+        return;
+    }
+    for (int c = 0; c < w; ++c) {
+        const int ink = row[c] != 0;
+        inkCounts[c] += ink;
+        runCounts[c] += ink & (above[c] == 0);
+    }
+}
+
 // ---- run lists -----------------------------------------------------------------------
 
 // A row's shift for the offset d at the top, falling evenly to 0 at the bottom (fixed
@@ -243,18 +264,9 @@ int ITL_IsDenseStrokeLine(const TMastImage* image, int x0, int y0, int x1, int y
     if (!record) return 0;
     const int w = record->w;
     // The counts are sums, so the rows are read one after another, each along its bytes.
-    int32_t* inkCounts = record->inkCounts;
-    int32_t* runCounts = record->runCounts;
-    for (int y = y0; y <= y1; ++y) {
-        const unsigned char* row = image->rows[y] + x0;
-        const unsigned char* above = y > y0 ? image->rows[y - 1] + x0 : nullptr;
-        for (int c = 0; c < w; ++c) {
-            if (!row[c]) continue;
-            ++inkCounts[c];
-            // A run starts at ink whose upper neighbour in the region is clear.
-            if (!above || !above[c]) ++runCounts[c];
-        }
-    }
+    countColumnRuns(image->rows[y0] + x0, nullptr, w, record->inkCounts, record->runCounts);
+    for (int y = y0 + 1; y <= y1; ++y)
+        countColumnRuns(image->rows[y] + x0, image->rows[y - 1] + x0, w, record->inkCounts, record->runCounts);
     if (w >= 3) smoothByMedian(record->runCounts, w);
     int64_t cubes = 0;
     int entries = 0;

@@ -96,6 +96,9 @@ Region EDG_GrowRegion(int seedX, int seedY, GradientField& field, bool widen);
 // The same into a region whose points are replaced, so that a detector growing one
 // region after another keeps one store for their points.
 void EDG_GrowRegionInto(Region& region, int seedX, int seedY, GradientField& field, bool widen);
+// The plain form EDG_GrowRegionInto is checked against: every neighbour tested in turn,
+// where the fast form reads the candidates of a window inside the field at once.
+void EDG_GrowRegionPlain(Region& region, int seedX, int seedY, GradientField& field, bool widen);
 inline Region EDG_GrowRegion2(int seedX, int seedY, GradientField& field, bool widen) {
     return EDG_GrowRegion(seedX, seedY, field, widen);
 }

@@ -1,6 +1,7 @@
 // Gradient directions, the strongest-first visiting order, region growing and the
 // reduction of a region to one segment.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -151,6 +152,55 @@ bool agrees(int direction, int regionDirection) {
     return difference < kAlignTolerance || difference >= 360 - (kAlignTolerance - 1);
 }
 
+// A region being grown: its points, its running direction and the maps it reads.
+struct Growth {
+    Region& region;
+    MeanDirection mean;
+    uint8_t* used;
+    const int* direction;
+
+    // Takes pixel i at (x, y) when no region has it and it agrees with the running
+    // direction.
+    void offer(int x, int y, int i) {
+        if (used[i] || !agrees(direction[i], mean.value)) return;
+        used[i] = 1;
+        region.points.push_back({x, y});
+        mean.add(direction[i]);
+    }
+};
+
+// Offers the neighbours of a point row by row, those inside the field.
+void offerWindow(Growth& growth, GeoPoint p, int rx, int ry, const GradientField& field) {
+    for (int dy = -ry; dy <= ry; ++dy)
+        for (int dx = -rx; dx <= rx; ++dx) {
+            const int x = p.x + dx, y = p.y + dy;
+            if (x < 0 || y < 0 || x >= field.width || y >= field.height) continue;
+            growth.offer(x, y, field.at(x, y));
+        }
+}
+
+// Offers the neighbours of a point whose window lies inside the field, row by row. Which
+// of them could join (unused, with a direction) is read for the whole window first,
+// without a branch per pixel; taking one pixel changes the standing of no other, so the
+// candidates are then offered in the window's order, each against the running direction
+// as it stands then.
+void offerInnerWindow(Growth& growth, GeoPoint p, int rx, int ry, int width) {
+    const int side = 2 * rx + 1;
+    uint32_t candidates = 0;
+    int bit = 0;
+    for (int dy = -ry; dy <= ry; ++dy)
+        for (int dx = -rx; dx <= rx; ++dx, ++bit) {
+            const int i = (p.y + dy) * width + p.x + dx;
+            const bool open = (growth.used[i] == 0) & (growth.direction[i] != kNoDirection);
+            candidates |= static_cast<uint32_t>(open) << bit;
+        }
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const int at = std::countr_zero(candidates);
+        const int x = p.x + at % side - rx, y = p.y + at / side - ry;
+        growth.offer(x, y, y * width + x);
+    }
+}
+
 struct Extremes {
     GeoPoint left, right, top, bottom;
     int xExtent() const { return right.x - left.x; }
@@ -243,6 +293,26 @@ int measureGradients(const unsigned char* pixels, int width, int height, Gradien
     return maxMagnitude;
 }
 
+// A region holding only its seed, and the reach of its window: with widen set, 2 pixels
+// along the seed's edge.
+struct Seeded {
+    Growth growth;
+    int rx, ry;
+};
+
+Seeded seedRegion(Region& region, int seedX, int seedY, GradientField& field, bool widen) {
+    region.points.clear();
+    const int seedDirection = field.direction[field.at(seedX, seedY)];
+    region.points.push_back({seedX, seedY});
+    field.used[field.at(seedX, seedY)] = 1;
+    int rx = 1, ry = 1;
+    if (widen && nearHorizontalGradient(seedDirection))
+        ry = 2;
+    else if (widen && nearVerticalGradient(seedDirection))
+        rx = 2;
+    return {{region, {seedDirection, 1, seedDirection}, field.used.data(), field.direction.data()}, rx, ry};
+}
+
 }  // namespace
 
 bool GradientField::reset(int w, int h) {
@@ -311,36 +381,25 @@ Region EDG_GrowRegion(int seedX, int seedY, GradientField& field, bool widen) {
 }
 
 void EDG_GrowRegionInto(Region& region, int seedX, int seedY, GradientField& field, bool widen) {
-    region.points.clear();
-    const int seedDirection = field.direction[field.at(seedX, seedY)];
-    region.points.push_back({seedX, seedY});
-    field.used[field.at(seedX, seedY)] = 1;
-    MeanDirection mean{seedDirection, 1, seedDirection};
-    int rx = 1, ry = 1;
-    if (widen && nearHorizontalGradient(seedDirection))
-        ry = 2;
-    else if (widen && nearVerticalGradient(seedDirection))
-        rx = 2;
-    const int width = field.width, height = field.height;
-    uint8_t* used = field.used.data();
-    const int* direction = field.direction.data();
+    const Seeded seeded = seedRegion(region, seedX, seedY, field, widen);
+    Growth growth = seeded.growth;
+    const int width = field.width, height = field.height, rx = seeded.rx, ry = seeded.ry;
     for (size_t k = 0; k < region.points.size(); ++k) {
         const GeoPoint p = region.points[k];
-        // The neighbours of a point clear of the field's border need no bounds test.
-        const bool clear = p.x >= rx && p.y >= ry && p.x + rx < width && p.y + ry < height;
-        for (int dy = -ry; dy <= ry; ++dy) {
-            for (int dx = -rx; dx <= rx; ++dx) {
-                const int x = p.x + dx, y = p.y + dy;
-                if (!clear && (x < 0 || y < 0 || x >= width || y >= height)) continue;
-                const int i = field.at(x, y);
-                if (used[i] || !agrees(direction[i], mean.value)) continue;
-                used[i] = 1;
-                region.points.push_back({x, y});
-                mean.add(direction[i]);
-            }
-        }
+        const bool inner = p.x >= rx && p.y >= ry && p.x + rx < width && p.y + ry < height;
+        if (inner)
+            offerInnerWindow(growth, p, rx, ry, width);
+        else
+            offerWindow(growth, p, rx, ry, field);
     }
-    region.direction = mean.value;
+    region.direction = growth.mean.value;
+}
+
+void EDG_GrowRegionPlain(Region& region, int seedX, int seedY, GradientField& field, bool widen) {
+    const Seeded seeded = seedRegion(region, seedX, seedY, field, widen);
+    Growth growth = seeded.growth;
+    for (size_t k = 0; k < region.points.size(); ++k) offerWindow(growth, region.points[k], seeded.rx, seeded.ry, field);
+    region.direction = growth.mean.value;
 }
 
 int EDG_RegionToSegment(const std::vector<GeoPoint>& points, Segment& segment) {

@@ -1,6 +1,7 @@
 // Gradient directions, the strongest-first visiting order, region growing and the
 // reduction of a region to one segment.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <memory>
@@ -179,25 +180,41 @@ void offerWindow(Growth& growth, GeoPoint p, int rx, int ry, const GradientField
         }
 }
 
+// The neighbourhood a region reaches from each of its points, cell by cell in the order
+// they are offered (row by row), with each cell's step in the field's store.
+struct Window {
+    static constexpr int kMaxCells = 15;  // a reach of 2 one way and 1 the other
+    int count = 0;
+    int rx, ry;
+    std::array<int8_t, kMaxCells> dx{}, dy{};
+    std::array<int, kMaxCells> step{};
+
+    Window(int reachX, int reachY, int width) : rx(reachX), ry(reachY) {
+        for (int y = -ry; y <= ry; ++y)
+            for (int x = -rx; x <= rx; ++x, ++count) {
+                dx[count] = static_cast<int8_t>(x);
+                dy[count] = static_cast<int8_t>(y);
+                step[count] = y * width + x;
+            }
+    }
+};
+
 // Offers the neighbours of a point whose window lies inside the field, row by row. Which
 // of them could join (unused, with a direction) is read for the whole window first,
 // without a branch per pixel; taking one pixel changes the standing of no other, so the
 // candidates are then offered in the window's order, each against the running direction
 // as it stands then.
-void offerInnerWindow(Growth& growth, GeoPoint p, int rx, int ry, int width) {
-    const int side = 2 * rx + 1;
+void offerInnerWindow(Growth& growth, GeoPoint p, const Window& window, int width) {
+    const int centre = p.y * width + p.x;
     uint32_t candidates = 0;
-    int bit = 0;
-    for (int dy = -ry; dy <= ry; ++dy)
-        for (int dx = -rx; dx <= rx; ++dx, ++bit) {
-            const int i = (p.y + dy) * width + p.x + dx;
-            const bool open = (growth.used[i] == 0) & (growth.direction[i] != kNoDirection);
-            candidates |= static_cast<uint32_t>(open) << bit;
-        }
+    for (int cell = 0; cell < window.count; ++cell) {
+        const int i = centre + window.step[cell];
+        const bool open = (growth.used[i] == 0) & (growth.direction[i] != kNoDirection);
+        candidates |= static_cast<uint32_t>(open) << cell;
+    }
     for (; candidates != 0; candidates &= candidates - 1) {
-        const int at = std::countr_zero(candidates);
-        const int x = p.x + at % side - rx, y = p.y + at / side - ry;
-        growth.offer(x, y, y * width + x);
+        const int cell = std::countr_zero(candidates);
+        growth.offer(p.x + window.dx[cell], p.y + window.dy[cell], centre + window.step[cell]);
     }
 }
 
@@ -384,11 +401,12 @@ void EDG_GrowRegionInto(Region& region, int seedX, int seedY, GradientField& fie
     const Seeded seeded = seedRegion(region, seedX, seedY, field, widen);
     Growth growth = seeded.growth;
     const int width = field.width, height = field.height, rx = seeded.rx, ry = seeded.ry;
+    const Window window(rx, ry, width);
     for (size_t k = 0; k < region.points.size(); ++k) {
         const GeoPoint p = region.points[k];
         const bool inner = p.x >= rx && p.y >= ry && p.x + rx < width && p.y + ry < height;
         if (inner)
-            offerInnerWindow(growth, p, rx, ry, width);
+            offerInnerWindow(growth, p, window, width);
         else
             offerWindow(growth, p, rx, ry, field);
     }

@@ -1,10 +1,11 @@
 // The column counts of the stroke-density test, sixteen columns a step, against their
-// plain form on the sample text lines: the lines darkened to ink and clear, and the gray
-// bytes as they are (where nearly every byte counts as ink).
+// plain form on the sample text lines (darkened to ink and clear, and the gray bytes as
+// they are, where nearly every byte counts as ink) and on random rows of every width.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ std::vector<std::string> sampleLines(size_t count) {
     std::sort(files.begin(), files.end());
     if (files.size() > count) files.resize(count);
     return files;
+}
+
+qx::ImagePtr blankLine(int width, int height) {
+    TMastImage* raw = nullptr;
+    if (!qx::IMG_Create(&raw, width, height, QX_IMAGE_GRAY, 0, nullptr)) return nullptr;
+    return qx::ImagePtr(raw);
 }
 
 struct Counts {
@@ -59,6 +66,21 @@ TEST(StrokeCountForms, SixteenColumnsAStepCountAsOneOnSampleLines) {
         expectSameCounts(*line, file + " ink");
     }
     EXPECT_GT(oddWidths, 0);  // the columns after the last whole step were counted too
+}
+
+// Rows of random ink over every width up to three whole steps and a part, so that the
+// columns after the last whole step and rows narrower than one step are counted too,
+// and ink under ink starts no run.
+TEST(StrokeCountForms, SixteenColumnsAStepCountAsOneOnRandomRows) {
+    constexpr int kRows = 12;
+    std::minstd_rand random(7);
+    for (int w = 1; w <= 3 * 16 + 5; ++w) {
+        qx::ImagePtr line = blankLine(w, kRows);
+        ASSERT_TRUE(line);
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < w; ++x) line->rows[y][x] = random() % 3 == 0 ? 0 : static_cast<unsigned char>(1 + random() % 255);
+        expectSameCounts(*line, "width " + std::to_string(w));
+    }
 }
 
 }  // namespace

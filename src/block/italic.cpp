@@ -173,6 +173,7 @@ namespace sse2 {
 
 constexpr int kColumns = 16;
 
+// Adds sixteen bytes of 0 or 1 to the sixteen 32-bit counts from `counts` on.
 void addColumnBytes(int32_t* counts, __m128i bytes) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
@@ -188,7 +189,7 @@ __m128i clearMask(const unsigned char* pixels) {
     return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), _mm_setzero_si128());
 }
 
-// The columns below the last whole step are left to the plain form; the first of them
+// The columns after the last whole step are left to the plain form; the first of them
 // is returned.
 int countColumnRuns(const unsigned char* row, const unsigned char* above, int w, int32_t* inkCounts,
                     int32_t* runCounts) {

@@ -46,11 +46,13 @@ int magnitudeBin(long long magnitude, long long scale) {
     return static_cast<int>(std::clamp<long long>((magnitude * scale) >> 10, 0, kGradientBins - 1));
 }
 
+// The factor that takes a magnitude to its bin: 2^20 over the strongest magnitude.
 long long binScale(int maxMagnitude) { return 1048576 / maxMagnitude; }
 
 // Chains the nodes of a scanned area from the strongest bin down; within a bin, in the
-// order they were scanned (column by column). The nodes are linked bin by bin as they
-// are scanned, so that the walk along the chain jumps about the store.
+// order they were scanned (column by column). Every pixel is chained, and the nodes stay
+// in the scanning order, linked bin by bin: the walk along the chain jumps about the
+// store. The plain form of the sorted store below.
 void chainByBinsLinked(GradientField& field, const AreaScan& area, int maxMagnitude) {
     std::vector<int> binHead(kGradientBins, -1), binTail(kGradientBins, -1);
     field.nodes.clear();

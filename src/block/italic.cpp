@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/clocks.h"
 #include "base/memory.h"
 #include "block/node_recognition.h"
@@ -162,6 +166,47 @@ void smoothByMedian(int32_t* runs, int w) {
     if (runs[w - 1] != 0) runs[w - 1] = runs[w - 2];
 }
 
+// Sixteen columns a step with SSE2, which every x86-64 processor has: the pixels become
+// bytes of 1 for ink and 0 for clear, which are widened to the counts' 32 bits and added.
+#if defined(__SSE2__)
+namespace sse2 {
+
+constexpr int kColumns = 16;
+
+// Adds sixteen bytes of 0 or 1 to the sixteen 32-bit counts from `counts` on.
+void addColumnBytes(int32_t* counts, __m128i bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+    const __m128i words[] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                             _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+    for (int k = 0; k < 4; ++k) {
+        auto* at = reinterpret_cast<__m128i*>(counts + 4 * k);
+        _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), words[k]));
+    }
+}
+
+__m128i clearMask(const unsigned char* pixels) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), _mm_setzero_si128());
+}
+
+// The columns after the last whole step are left to the plain form; the first of them
+// is returned.
+int countColumnRuns(const unsigned char* row, const unsigned char* above, int w, int32_t* inkCounts,
+                    int32_t* runCounts) {
+    const __m128i one = _mm_set1_epi8(1);
+    int c = 0;
+    for (; c + kColumns <= w; c += kColumns) {
+        const __m128i ink = _mm_andnot_si128(clearMask(row + c), one);
+        const __m128i starts = above ? _mm_and_si128(ink, clearMask(above + c)) : ink;
+        addColumnBytes(inkCounts + c, ink);
+        addColumnBytes(runCounts + c, starts);
+    }
+    return c;
+}
+
+}  // namespace sse2
+#endif
+
 // ---- run lists -----------------------------------------------------------------------
 
 // A row's shift for the offset d at the top, falling evenly to 0 at the bottom (fixed
@@ -213,6 +258,24 @@ void freePixels(RunPixel* pixel) {
 
 }  // namespace
 
+void ITL_CountColumnRunsPlain(const unsigned char* row, const unsigned char* above, int from, int w,
+                              int32_t* inkCounts, int32_t* runCounts) {
+    for (int c = from; c < w; ++c) {
+        if (!row[c]) continue;
+        ++inkCounts[c];
+        if (!above || !above[c]) ++runCounts[c];
+    }
+}
+
+void ITL_CountColumnRuns(const unsigned char* row, const unsigned char* above, int w, int32_t* inkCounts,
+                         int32_t* runCounts) {
+    int from = 0;
+#if defined(__SSE2__)
+    from = sse2::countColumnRuns(row, above, w, inkCounts, runCounts);
+#endif
+    ITL_CountColumnRunsPlain(row, above, from, w, inkCounts, runCounts);
+}
+
 // ---- stroke record -------------------------------------------------------------------
 
 StrokeRecord* ITL_NewStrokeRecord(int x, int y, int w, int h) {
@@ -243,14 +306,10 @@ int ITL_IsDenseStrokeLine(const TMastImage* image, int x0, int y0, int x1, int y
     StrokeRecord* record = ITL_NewStrokeRecord(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
     if (!record) return 0;
     const int w = record->w;
-    for (int c = 0; c < w; ++c) {
-        for (int y = y0; y <= y1; ++y) {
-            if (!inkAt(*image, x0 + c, y)) continue;
-            ++record->inkCounts[c];
-            // A run starts at ink whose upper neighbour in the region is clear.
-            if (y == y0 || !inkAt(*image, x0 + c, y - 1)) ++record->runCounts[c];
-        }
-    }
+    // The counts are sums, so the rows are read one after another, each along its bytes.
+    ITL_CountColumnRuns(image->rows[y0] + x0, nullptr, w, record->inkCounts, record->runCounts);
+    for (int y = y0 + 1; y <= y1; ++y)
+        ITL_CountColumnRuns(image->rows[y] + x0, image->rows[y - 1] + x0, w, record->inkCounts, record->runCounts);
     if (w >= 3) smoothByMedian(record->runCounts, w);
     int64_t cubes = 0;
     int entries = 0;

@@ -30,6 +30,14 @@ int ITL_EstimateSlant(const TMastImage* line, int x0, int y0, int x1, int y1, in
 int ITL_ShearRows(TMastImage* line, int x0, int y0, int x1, int y1, int slant);
 // 1 when the region's columns cross many strokes, as Chinese text does, else 0.
 int ITL_IsDenseStrokeLine(const TMastImage* image, int x0, int y0, int x1, int y1);
+// Adds one row of w columns to the ink counts and the run counts of its columns: a run
+// starts at ink whose pixel above is clear, or at any ink when there is no row above
+// (null). Sixteen columns a step where the processor allows.
+void ITL_CountColumnRuns(const unsigned char* row, const unsigned char* above, int w, int32_t* inkCounts,
+                         int32_t* runCounts);
+// The same a column at a time, from column `from` on: the plain form of the above.
+void ITL_CountColumnRunsPlain(const unsigned char* row, const unsigned char* above, int from, int w,
+                              int32_t* inkCounts, int32_t* runCounts);
 
 // Per-column stroke statistic of a region.
 struct StrokeRecord {

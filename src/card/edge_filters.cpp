@@ -50,11 +50,17 @@ bool inOuterFrame(int x, int y, int width, int height) {
     return x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
 }
 
-int smoothedInterior(const TMastImage& image, int x, int y) {
-    int sum = 0;
-    for (int j = -1; j <= 1; ++j)
-        for (int i = -1; i <= 1; ++i) sum += kSmooth3x3[(j + 1) * 3 + i + 1] * image.rows[y + j][x + i];
-    return sum / kSmoothSum;
+// One interior row of the smoothed copy from the source rows above, at and below it.
+// The rows are taken once a row: a store through a byte pointer could alias the row
+// table, so reading it per pixel would reload it at every pixel.
+void smoothInteriorRow(const unsigned char* above, const unsigned char* at, const unsigned char* below,
+                       unsigned char* out, int width) {
+    for (int x = 1; x < width - 1; ++x) {
+        int sum = 0;
+        for (int i = -1; i <= 1; ++i)
+            sum += kSmooth3x3[i + 1] * above[x + i] + kSmooth3x3[i + 4] * at[x + i] + kSmooth3x3[i + 7] * below[x + i];
+        out[x] = static_cast<unsigned char>(sum / kSmoothSum);
+    }
 }
 
 // The smoothed copy: interior by the fixed sum, the frame by its own neighbours or 255.
@@ -63,8 +69,7 @@ ImagePtr smoothedCopy(const TMastImage& image, bool frame) {
     if (!IMG_Create(&raw, image.width, image.height, QX_IMAGE_GRAY, 255, image.tag)) return nullptr;
     ImagePtr copy(raw);
     for (int y = 1; y < image.height - 1; ++y)
-        for (int x = 1; x < image.width - 1; ++x)
-            copy->rows[y][x] = static_cast<unsigned char>(smoothedInterior(image, x, y));
+        smoothInteriorRow(image.rows[y - 1], image.rows[y], image.rows[y + 1], copy->rows[y], image.width);
     if (frame) {
         const int w = image.width, h = image.height;
         IMG_SmoothRectNormalized(&image, copy.get(), kSmooth3x3.data(), 0, w, 0, 1, 1);
@@ -147,8 +152,9 @@ TMastImage* IMG_ColorToGrayCopy(const TMastImage* image) {
     if (!IMG_Create(&gray, image->width, image->height, QX_IMAGE_GRAY, 0, image->tag)) return nullptr;
     for (int y = 0; y < image->height; ++y) {
         const unsigned char* rgb = image->rows[y];
+        unsigned char* out = gray->rows[y];
         for (int x = 0; x < image->width; ++x, rgb += 3)
-            gray->rows[y][x] = static_cast<unsigned char>((334 * rgb[0] + 333 * (rgb[1] + rgb[2])) >> 10);
+            out[x] = static_cast<unsigned char>((334 * rgb[0] + 333 * (rgb[1] + rgb[2])) >> 10);
     }
     return gray;
 }

@@ -56,7 +56,7 @@ struct GradientNode {
 };
 
 // The work store of a detector: magnitude and direction maps, the visiting order of
-// the pixels and the map of pixels already taken by a region.
+// the pixels that can seed a region and the map of pixels already taken by one.
 struct GradientField {
     int width = 0, height = 0;
     std::vector<int> magnitude;
@@ -76,9 +76,14 @@ struct Region {
 };
 
 // Gradient magnitudes and directions of a contiguous gray raster (rows width bytes
-// apart) and its pixels chained from the strongest gradient down through 1024 bins;
-// within a bin, column by column. Pixels of the last row and column have no direction.
+// apart) and its pixels with a direction chained from the strongest gradient down
+// through 1024 bins; within a bin, column by column. The nodes are stored in that order.
+// Pixels of the last row and column have no direction.
 void EDG_GradientOrder(const unsigned char* pixels, int width, int height, GradientField& field);
+// The plain form the sorted store of EDG_GradientOrder is checked against: every pixel
+// chained, with or without a direction, the nodes left in scanning order and linked bin
+// by bin. Its pixels with a direction come in the same order.
+void EDG_GradientOrderLinked(const unsigned char* pixels, int width, int height, GradientField& field);
 // The same on a gray or colour image, inside a frame of 2 pixels (3 on the far sides);
 // gray pixels have a direction from magnitude 9, colour ones from 36 on their
 // strongest channel, with the direction of the third.
@@ -88,6 +93,12 @@ int EDG_IsAngleAligned(int x, int y, const GradientField& field, int regionDirec
 // Grows the region of the seed over unused pixels aligned with its running mean
 // direction; with widen set the search reaches 2 pixels along the seed's edge.
 Region EDG_GrowRegion(int seedX, int seedY, GradientField& field, bool widen);
+// The same into a region whose points are replaced, so that a detector growing one
+// region after another keeps one store for their points.
+void EDG_GrowRegionInto(Region& region, int seedX, int seedY, GradientField& field, bool widen);
+// The plain form EDG_GrowRegionInto is checked against: every neighbour tested in turn,
+// where the fast form reads the candidates of a window inside the field at once.
+void EDG_GrowRegionPlain(Region& region, int seedX, int seedY, GradientField& field, bool widen);
 inline Region EDG_GrowRegion2(int seedX, int seedY, GradientField& field, bool widen) {
     return EDG_GrowRegion(seedX, seedY, field, widen);
 }

@@ -1,6 +1,8 @@
 // Gradient directions, the strongest-first visiting order, region growing and the
 // reduction of a region to one segment.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -34,20 +36,30 @@ Gradient crossGradient(const unsigned char* row, const unsigned char* below, int
     return {(gx * gx + gy * gy) >> 2, gx, gy};
 }
 
-// Chains the nodes of a scanned area from the strongest bin down; within a bin, in
-// the order they were scanned (column by column).
+// The area of the field whose pixels are chained, half-open both ways.
 struct AreaScan {
-    int x0, x1, y0, y1;  // half-open
+    int x0, x1, y0, y1;
 };
 
-void chainByBins(GradientField& field, const AreaScan& area, int maxMagnitude) {
+// The visiting bin of a magnitude: its share of the strongest one, in 1024ths.
+int magnitudeBin(long long magnitude, long long scale) {
+    return static_cast<int>(std::clamp<long long>((magnitude * scale) >> 10, 0, kGradientBins - 1));
+}
+
+// The factor that takes a magnitude to its bin: 2^20 over the strongest magnitude.
+long long binScale(int maxMagnitude) { return 1048576 / maxMagnitude; }
+
+// Chains the nodes of a scanned area from the strongest bin down; within a bin, in the
+// order they were scanned (column by column). Every pixel is chained, and the nodes stay
+// in the scanning order, linked bin by bin: the walk along the chain jumps about the
+// store. The plain form of the sorted store below.
+void chainByBinsLinked(GradientField& field, const AreaScan& area, int maxMagnitude) {
     std::vector<int> binHead(kGradientBins, -1), binTail(kGradientBins, -1);
     field.nodes.clear();
-    const long long scale = 1048576 / maxMagnitude;
+    const long long scale = binScale(maxMagnitude);
     for (int x = area.x0; x < area.x1; ++x) {
         for (int y = area.y0; y < area.y1; ++y) {
-            const long long m = field.magnitude[field.at(x, y)];
-            const int bin = static_cast<int>(std::clamp<long long>((m * scale) >> 10, 0, kGradientBins - 1));
+            const int bin = magnitudeBin(field.magnitude[field.at(x, y)], scale);
             const int node = static_cast<int>(field.nodes.size());
             field.nodes.push_back({x, y, -1});
             if (binTail[bin] < 0)
@@ -67,6 +79,41 @@ void chainByBins(GradientField& field, const AreaScan& area, int maxMagnitude) {
             field.nodes[tail].next = binHead[bin];
         tail = binTail[bin];
     }
+}
+
+// The same order, with the nodes stored in it (each one's next is the node after it):
+// a counting sort by bin, stable in the scanning order. Only pixels with a direction are
+// chained, as only they can seed a region; the walk along the chain then reads the store
+// front to back instead of jumping about it, and skips no weak pixels on its way. The
+// counts do not depend on the order of the count, so it runs along the rows; the nodes
+// are placed in the scanning order.
+void chainByBins(GradientField& field, const AreaScan& area, int maxMagnitude) {
+    std::vector<int> nextSlot(kGradientBins, 0);
+    const long long scale = binScale(maxMagnitude);
+    for (int y = area.y0; y < area.y1; ++y) {
+        const int* magnitude = field.magnitude.data() + field.at(0, y);
+        const int* direction = field.direction.data() + field.at(0, y);
+        for (int x = area.x0; x < area.x1; ++x)
+            if (direction[x] != kNoDirection) ++nextSlot[magnitudeBin(magnitude[x], scale)];
+    }
+    int total = 0;
+    for (int bin = kGradientBins - 1; bin >= 0; --bin) {
+        const int count = nextSlot[bin];
+        nextSlot[bin] = total;
+        total += count;
+    }
+    // The store was reserved for the whole field, so this does not reallocate.
+    field.nodes.resize(static_cast<size_t>(total));
+    GradientNode* nodes = field.nodes.data();
+    for (int x = area.x0; x < area.x1; ++x)
+        for (int y = area.y0; y < area.y1; ++y) {
+            const int i = field.at(x, y);
+            if (field.direction[i] == kNoDirection) continue;
+            const int slot = nextSlot[magnitudeBin(field.magnitude[i], scale)]++;
+            nodes[slot] = {x, y, slot + 1};
+        }
+    if (total > 0) nodes[total - 1].next = -1;
+    field.head = total > 0 ? 0 : -1;
 }
 
 // A field may be reused from an earlier picture: every pixel starts without a direction.
@@ -99,6 +146,79 @@ struct MeanDirection {
         }
     }
 };
+
+// A pixel's direction within the tolerance of the region's, across the wrap at 360 too;
+// a pixel without a direction agrees with none.
+bool agrees(int direction, int regionDirection) {
+    if (direction == kNoDirection) return false;
+    const int difference = std::abs(direction - regionDirection);
+    return difference < kAlignTolerance || difference >= 360 - (kAlignTolerance - 1);
+}
+
+// A region being grown: its points, its running direction and the maps it reads.
+struct Growth {
+    Region& region;
+    MeanDirection mean;
+    uint8_t* used;
+    const int* direction;
+
+    // Takes pixel i at (x, y) when no region has it and it agrees with the running
+    // direction.
+    void offer(int x, int y, int i) {
+        if (used[i] || !agrees(direction[i], mean.value)) return;
+        used[i] = 1;
+        region.points.push_back({x, y});
+        mean.add(direction[i]);
+    }
+};
+
+// Offers the neighbours of a point row by row, those inside the field.
+void offerWindow(Growth& growth, GeoPoint p, int rx, int ry, const GradientField& field) {
+    for (int dy = -ry; dy <= ry; ++dy)
+        for (int dx = -rx; dx <= rx; ++dx) {
+            const int x = p.x + dx, y = p.y + dy;
+            if (x < 0 || y < 0 || x >= field.width || y >= field.height) continue;
+            growth.offer(x, y, field.at(x, y));
+        }
+}
+
+// The neighbourhood a region reaches from each of its points, cell by cell in the order
+// they are offered (row by row), with each cell's step in the field's store.
+struct Window {
+    static constexpr int kMaxCells = 15;  // a reach of 2 one way and 1 the other
+    int count = 0;
+    int rx, ry;
+    std::array<int8_t, kMaxCells> dx{}, dy{};
+    std::array<int, kMaxCells> step{};
+
+    Window(int reachX, int reachY, int width) : rx(reachX), ry(reachY) {
+        for (int y = -ry; y <= ry; ++y)
+            for (int x = -rx; x <= rx; ++x, ++count) {
+                dx[count] = static_cast<int8_t>(x);
+                dy[count] = static_cast<int8_t>(y);
+                step[count] = y * width + x;
+            }
+    }
+};
+
+// Offers the neighbours of a point whose window lies inside the field, row by row. Which
+// of them could join (unused, with a direction) is read for the whole window first,
+// without a branch per pixel; taking one pixel changes the standing of no other, so the
+// candidates are then offered in the window's order, each against the running direction
+// as it stands then.
+void offerInnerWindow(Growth& growth, GeoPoint p, const Window& window, int width) {
+    const int centre = p.y * width + p.x;
+    uint32_t candidates = 0;
+    for (int cell = 0; cell < window.count; ++cell) {
+        const int i = centre + window.step[cell];
+        const bool open = (growth.used[i] == 0) & (growth.direction[i] != kNoDirection);
+        candidates |= static_cast<uint32_t>(open) << cell;
+    }
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const int cell = std::countr_zero(candidates);
+        growth.offer(p.x + window.dx[cell], p.y + window.dy[cell], centre + window.step[cell]);
+    }
+}
 
 struct Extremes {
     GeoPoint left, right, top, bottom;
@@ -173,6 +293,45 @@ bool isCompact(const Extremes& e, int count) {
     return 5 * minor > major && 3 * count > e.xExtent() * e.yExtent();
 }
 
+// The magnitude and direction maps of a contiguous raster; the strongest magnitude, at
+// least 1.
+int measureGradients(const unsigned char* pixels, int width, int height, GradientField& field) {
+    clearMaps(field);
+    int maxMagnitude = 1;
+    for (int y = 0; y < height - 1; ++y) {
+        const unsigned char* row = pixels + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width - 1; ++x) {
+            const Gradient g = crossGradient(row, row + width, x, 1);
+            const int i = field.at(x, y);
+            field.magnitude[i] = g.magnitude;
+            if (g.magnitude < kDirectionMagnitude) continue;
+            field.direction[i] = GEO_VectorAngle(g.gx, -g.gy);
+            maxMagnitude = std::max(maxMagnitude, g.magnitude);
+        }
+    }
+    return maxMagnitude;
+}
+
+// A region holding only its seed, and the reach of its window: with widen set, 2 pixels
+// along the seed's edge.
+struct Seeded {
+    Growth growth;
+    int rx, ry;
+};
+
+Seeded seedRegion(Region& region, int seedX, int seedY, GradientField& field, bool widen) {
+    region.points.clear();
+    const int seedDirection = field.direction[field.at(seedX, seedY)];
+    region.points.push_back({seedX, seedY});
+    field.used[field.at(seedX, seedY)] = 1;
+    int rx = 1, ry = 1;
+    if (widen && nearHorizontalGradient(seedDirection))
+        ry = 2;
+    else if (widen && nearVerticalGradient(seedDirection))
+        rx = 2;
+    return {{region, {seedDirection, 1, seedDirection}, field.used.data(), field.direction.data()}, rx, ry};
+}
+
 }  // namespace
 
 bool GradientField::reset(int w, int h) {
@@ -193,20 +352,13 @@ bool GradientField::reset(int w, int h) {
 }
 
 void EDG_GradientOrder(const unsigned char* pixels, int width, int height, GradientField& field) {
-    clearMaps(field);
-    int maxMagnitude = 1;
-    for (int y = 0; y < height - 1; ++y) {
-        const unsigned char* row = pixels + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width - 1; ++x) {
-            const Gradient g = crossGradient(row, row + width, x, 1);
-            const int i = field.at(x, y);
-            field.magnitude[i] = g.magnitude;
-            if (g.magnitude < kDirectionMagnitude) continue;
-            field.direction[i] = GEO_VectorAngle(g.gx, -g.gy);
-            maxMagnitude = std::max(maxMagnitude, g.magnitude);
-        }
-    }
+    const int maxMagnitude = measureGradients(pixels, width, height, field);
     chainByBins(field, {0, width - 1, 0, height - 1}, maxMagnitude);
+}
+
+void EDG_GradientOrderLinked(const unsigned char* pixels, int width, int height, GradientField& field) {
+    const int maxMagnitude = measureGradients(pixels, width, height, field);
+    chainByBinsLinked(field, {0, width - 1, 0, height - 1}, maxMagnitude);
 }
 
 void EDG_GradientOrderImage(const TMastImage& image, GradientField& field) {
@@ -238,39 +390,36 @@ void EDG_GradientOrderImage(const TMastImage& image, GradientField& field) {
 }
 
 int EDG_IsAngleAligned(int x, int y, const GradientField& field, int regionDirection) {
-    const int d = field.direction[field.at(x, y)];
-    if (d == kNoDirection) return 0;
-    const int difference = std::abs(d - regionDirection);
-    return difference < kAlignTolerance || difference >= 360 - (kAlignTolerance - 1);
+    return agrees(field.direction[field.at(x, y)], regionDirection) ? 1 : 0;
 }
 
 Region EDG_GrowRegion(int seedX, int seedY, GradientField& field, bool widen) {
     Region region;
-    const int seedDirection = field.direction[field.at(seedX, seedY)];
-    region.points.push_back({seedX, seedY});
-    field.used[field.at(seedX, seedY)] = 1;
-    MeanDirection mean{seedDirection, 1, seedDirection};
-    int rx = 1, ry = 1;
-    if (widen && nearHorizontalGradient(seedDirection))
-        ry = 2;
-    else if (widen && nearVerticalGradient(seedDirection))
-        rx = 2;
+    EDG_GrowRegionInto(region, seedX, seedY, field, widen);
+    return region;
+}
+
+void EDG_GrowRegionInto(Region& region, int seedX, int seedY, GradientField& field, bool widen) {
+    const Seeded seeded = seedRegion(region, seedX, seedY, field, widen);
+    Growth growth = seeded.growth;
+    const int width = field.width, height = field.height, rx = seeded.rx, ry = seeded.ry;
+    const Window window(rx, ry, width);
     for (size_t k = 0; k < region.points.size(); ++k) {
         const GeoPoint p = region.points[k];
-        for (int dy = -ry; dy <= ry; ++dy) {
-            for (int dx = -rx; dx <= rx; ++dx) {
-                const int x = p.x + dx, y = p.y + dy;
-                if (x < 0 || y < 0 || x >= field.width || y >= field.height) continue;
-                const int i = field.at(x, y);
-                if (field.used[i] || !EDG_IsAngleAligned(x, y, field, mean.value)) continue;
-                field.used[i] = 1;
-                region.points.push_back({x, y});
-                mean.add(field.direction[i]);
-            }
-        }
+        const bool inner = p.x >= rx && p.y >= ry && p.x + rx < width && p.y + ry < height;
+        if (inner)
+            offerInnerWindow(growth, p, window, width);
+        else
+            offerWindow(growth, p, rx, ry, field);
     }
-    region.direction = mean.value;
-    return region;
+    region.direction = growth.mean.value;
+}
+
+void EDG_GrowRegionPlain(Region& region, int seedX, int seedY, GradientField& field, bool widen) {
+    const Seeded seeded = seedRegion(region, seedX, seedY, field, widen);
+    Growth growth = seeded.growth;
+    for (size_t k = 0; k < region.points.size(); ++k) offerWindow(growth, region.points[k], seeded.rx, seeded.ry, field);
+    region.direction = growth.mean.value;
 }
 
 int EDG_RegionToSegment(const std::vector<GeoPoint>& points, Segment& segment) {

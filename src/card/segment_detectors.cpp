@@ -58,10 +58,12 @@ void widenBox(Rect16& box, int left, int top, int right, int bottom) {
 
 void markDefinedEdges(const GradientField& field, unsigned char* const* edgeMap) {
     for (int y = 0; y < field.height; ++y) {
-        std::memset(edgeMap[y], 0, field.width);
+        unsigned char* edges = edgeMap[y];
+        std::memset(edges, 0, field.width);
         if (y < 2 || y >= field.height - 2) continue;
-        for (int x = 2; x < field.width - 2; ++x)
-            if (field.direction[field.at(x, y)] != kNoDirection) edgeMap[y][x] = kEdgeMapEdge;
+        // Every pixel of the row is written, so that the loop runs many pixels a step.
+        const int* direction = field.direction.data() + field.at(0, y);
+        for (int x = 2; x < field.width - 2; ++x) edges[x] = direction[x] != kNoDirection ? kEdgeMapEdge : 0;
     }
 }
 
@@ -142,8 +144,9 @@ int GEO_CollectEdgeRuns(const unsigned char* pixels, int width, int height, Segm
     EDG_GradientOrder(pixels, width, height, field);
     const int minX = std::max(width / 16, 15), minY = std::max(height / 15, 10);
     bool fitted = true;
+    Region region;
     forEachSeed(field, [&](int x, int y) {
-        const Region region = EDG_GrowRegion(x, y, field, true);
+        EDG_GrowRegionInto(region, x, y, field, true);
         if (static_cast<int>(region.points.size()) < kMinRegionPixels) return true;
         widenBox(edgeBox, x, y, x, y);
         Segment s{};
@@ -176,8 +179,9 @@ int EDG_DetectSegmentsAndBlobs(const unsigned char* pixels, int width, int heigh
 
     const int minX = std::max(width / 16, 15), minY = std::max(height / 16, 15);
     bool fitted = true;
+    Region region;
     forEachSeed(field, [&](int x, int y) {
-        const Region region = EDG_GrowRegion(x, y, field, true);
+        EDG_GrowRegionInto(region, x, y, field, true);
         if (static_cast<int>(region.points.size()) < kMinRegionPixels) return true;
         Segment s{};
         if (!EDG_RegionToSegment(region.points, s)) {
@@ -229,8 +233,9 @@ int EDG_DetectSegmentsImage(const TMastImage* image, SegmentList& segments, TMas
             for (int x = 0; x < width; ++x)
                 if (field.magnitude[field.at(x, y)] > threshold) mask->rows[y][x] = 255;
 
+    Region region;
     forEachSeed(field, [&](int x, int y) {
-        const Region region = EDG_GrowRegion2(x, y, field, true);
+        EDG_GrowRegionInto(region, x, y, field, true);
         if (static_cast<int>(region.points.size()) < kMinImageDetectorPixels) return true;
         Segment s{};
         if (!EDG_RegionToSegmentFine(scratch, width, region.points, s)) return true;

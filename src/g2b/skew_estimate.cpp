@@ -54,12 +54,15 @@ struct Votes {
 enum class Probe { Left, Hit, Clear };
 
 // A probe from the box's left edge in `row`, one row up (way -1) or down (+1) after
-// every `slope` columns.
+// every `slope` columns. It is walked a stretch of `slope` columns at a time, each in one
+// row, so that no pixel needs a division for its row.
 Probe walkProbe(unsigned char** raster, const ImageRect& box, int row, int slope, int way) {
-    for (int x = box.left; x <= box.right; ++x) {
-        const int y = row + way * ((x - box.left) / slope);
+    for (int x = box.left, y = row; x <= box.right; x += slope, y += way) {
         if (y < box.top || y > box.bottom) return Probe::Left;
-        if (raster[y][x]) return Probe::Hit;
+        const unsigned char* pixels = raster[y];
+        const int last = std::min(x + slope - 1, static_cast<int>(box.right));
+        for (int c = x; c <= last; ++c)
+            if (pixels[c]) return Probe::Hit;
     }
     return Probe::Clear;
 }

@@ -44,6 +44,23 @@ TEST(DenseStrokes, ColumnsCrossingManyStrokesMakeAChineseLine) {
     }
 }
 
+// A run starts at ink whose upper neighbour in the region is clear: a stroke two rows
+// thick is one run, and ink at the region's top row starts one whatever lies above the
+// region. Three runs a column give 100 x 27 = 2700, two only 800; six stay within ten,
+// twelve do not.
+TEST(DenseStrokes, RunsStartAtTheRegionsTopAndOncePerThickStroke) {
+    struct Case {
+        int stripes;
+        int dense;
+    };
+    for (const Case c : {Case{3, 1}, Case{6, 1}}) {
+        DrawnPage page(40, 20);
+        page.fill(0, 0, 39, 0);  // ink just above the region
+        for (int i = 0; i < c.stripes; ++i) page.fill(0, 1 + 3 * i, 39, 2 + 3 * i);
+        EXPECT_EQ(ITL_IsDenseStrokeLine(page.get(), 0, 1, 39, 19), c.dense) << c.stripes;
+    }
+}
+
 TEST(SlantEstimate, UprightStemsAreUprightAndLeaningStrokesAreNot) {
     DrawnPage upright(120, 40);
     for (int x = 5; x < 115; x += 12) upright.fill(x, 2, x + 2, 37);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "g2b/preprocess_context.h"
 #include "g2b/skew_estimate.h"
@@ -145,6 +146,23 @@ TEST(LineSkewProbe, FindsTheSlopeOfAPairOfLines) {
         const qx::LineSkew skew = qx::PRE_MeasureLineSkew(page->rows, pair, qx::kFineSkew);
         EXPECT_EQ(skew.step, sign * 4);
         EXPECT_GE(skew.weight, 2);
+    }
+}
+
+// A wall of ink one column wide over every row stops every probe at every slope, so no
+// probe passes clean: at the end of a stretch of one row (column 1 for the slope 1/2,
+// column 8 for 1/9) and in the box's last column, where the last stretch is cut short.
+TEST(LineSkewProbe, AOneColumnWallStopsEveryProbe) {
+    constexpr int kWidth = 20, kHeight = 40;
+    for (int wall : {1, 8, kWidth - 1}) {
+        std::vector<unsigned char> pixels(kWidth * kHeight, 0);
+        std::vector<unsigned char*> rows;
+        for (int y = 0; y < kHeight; ++y) {
+            pixels[y * kWidth + wall] = 1;
+            rows.push_back(pixels.data() + y * kWidth);
+        }
+        const qx::ImageRect box{0, 0, kWidth - 1, kHeight - 1};
+        EXPECT_EQ(qx::PRE_MeasureLineSkew(rows.data(), box, qx::kCoarseSkew).step, qx::kNoClearProbe) << wall;
     }
 }
 

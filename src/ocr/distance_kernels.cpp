@@ -1,6 +1,7 @@
 // The distance kernels in their two forms. The vector form uses SSE2, which every x86-64
 // processor has, so it needs no check at run time; other processors get the plain form.
-// Its bit distance counts with the POPCNT instruction where the processor has one.
+// Its bit distance counts with the POPCNT instruction where the processor has one, and
+// its graded run takes sixteen features a step where the processor has AVX2.
 // Every value summed is a byte, so the graded run (at most 60 terms of at most 255 on a
 // start of at most 510) stays far inside the 16-bit lanes the vector form sums it in.
 #include "ocr/distance_kernels.h"
@@ -13,6 +14,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #define QX_VECTOR_KERNELS 1
 #endif
 
@@ -295,6 +297,94 @@ GradedRun gradedRun(const uint8_t* f, const uint8_t* t, int d, const int32_t* li
     return runOf(false, at32, d);
 }
 
+// Processors since about 2013 add sixteen 16-bit lanes at once: the graded run takes
+// sixteen features a step with them where the processor has them (checked once, at the
+// first call). Each 128-bit half sums its eight lanes as the SSE2 form does; the high
+// half then takes the low half's total. Features 7 to 54 go in three such steps, 55 to
+// 62 in one block of eight, and 63 and 64 one by one.
+namespace avx2 {
+
+constexpr int kWide = 16;
+constexpr int kWideSteps = 3;
+constexpr int kWideMarkStep = (kRunMark - kRunFirst) / kWide;
+constexpr int kWideMarkLane = (kRunMark - kRunFirst) % kWide;
+static_assert(kRunFirst + kWide * kWideSteps + 8 <= kRunLast, "the block of eight after the wide steps stays in the run");
+
+__attribute__((target("avx2"))) inline __m256i wideLimits(const int32_t* limit) {
+    const __m128i low = _mm_packs_epi32(loadLimits(limit), loadLimits(limit + 4));
+    const __m128i high = _mm_packs_epi32(loadLimits(limit + 8), loadLimits(limit + 12));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// Every lane of both halves: lane 7 of its own half.
+__attribute__((target("avx2"))) inline __m256i lastOfEachHalf(__m256i x) {
+    return _mm256_shuffle_epi32(_mm256_shufflehi_epi16(x, 0xFF), 0xFF);
+}
+
+// The differences of the features of one wide step and their running totals within the
+// step (the high half's lanes include the low half's sum).
+struct WideStep {
+    __m256i totals;
+    int sum;
+};
+
+__attribute__((target("avx2"))) inline WideStep wideStep(const uint8_t* f, const uint8_t* t, int k) {
+    const __m128i templateValues = nibblesInOrder(load8(t + kStoredFrom + (k - kFirstStored) / 2));
+    const __m128i differences = absoluteDifference(templateValues, load16(f + k));
+    const __m256i terms = _mm256_cvtepu8_epi16(differences);
+    __m256i totals = _mm256_add_epi16(terms, _mm256_slli_si256(terms, 2));
+    totals = _mm256_add_epi16(totals, _mm256_slli_si256(totals, 4));
+    totals = _mm256_add_epi16(totals, _mm256_slli_si256(totals, 8));
+    // 0x08: the low half zero, the high half the low half's totals.
+    const __m256i lowSum = lastOfEachHalf(totals);
+    totals = _mm256_add_epi16(totals, _mm256_permute2x128_si256(lowSum, lowSum, 0x08));
+    return {totals, sumOfHalves(_mm_sad_epu8(differences, _mm_setzero_si128()))};
+}
+
+// Whether a template passes is hard to foretell, and a branch after every step would
+// be guessed wrong about once a template; the run is short enough to take whole and
+// decide once at the end (the totals only grow, so a total over its limit anywhere
+// rejects as the first one does). The steps do not wait for each other: each sums its
+// own features, and the total before a step is the start plus the sums of the steps
+// before it.
+__attribute__((target("avx2"))) GradedRun gradedRun(const uint8_t* f, const uint8_t* t, int d, const int32_t* limits) {
+    WideStep steps[kWideSteps];
+    for (int step = 0; step < kWideSteps; ++step) steps[step] = wideStep(f, t, kRunFirst + kWide * step);
+    const int k = kRunFirst + kWide * kWideSteps;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i templateValues = nibblesInOrder(load4(t + kStoredFrom + (k - kFirstStored) / 2));
+    const __m128i differences = absoluteDifference(templateValues, load8(f + k));
+    const __m128i terms = _mm_unpacklo_epi8(differences, zero);
+    __m128i lastTotals = _mm_add_epi16(terms, _mm_slli_si128(terms, 2));
+    lastTotals = _mm_add_epi16(lastTotals, _mm_slli_si128(lastTotals, 4));
+    lastTotals = _mm_add_epi16(lastTotals, _mm_slli_si128(lastTotals, 8));
+
+    __m256i over = _mm256_setzero_si256();
+    int at32 = 0;
+    for (int step = 0; step < kWideSteps; ++step) {
+        const __m256i totals = _mm256_add_epi16(steps[step].totals, _mm256_set1_epi16(static_cast<int16_t>(d)));
+        const __m256i bounds = wideLimits(limits + (kRunFirst + kWide * step - kFirstStored));
+        over = _mm256_or_si256(over, _mm256_cmpgt_epi16(totals, bounds));
+        if (step == kWideMarkStep) at32 = _mm256_extract_epi16(totals, kWideMarkLane);
+        d += steps[step].sum;
+    }
+    lastTotals = _mm_add_epi16(lastTotals, _mm_set1_epi16(static_cast<int16_t>(d)));
+    const int32_t* limit = limits + (k - kFirstStored);
+    const __m128i lastOver = _mm_cmpgt_epi16(lastTotals, _mm_packs_epi32(loadLimits(limit), loadLimits(limit + 4)));
+    d += _mm_cvtsi128_si32(_mm_sad_epu8(_mm_unpacklo_epi64(differences, zero), zero));
+    bool rejected = _mm256_movemask_epi8(over) != 0 || _mm_movemask_epi8(lastOver) != 0;
+    for (int j = k + 8; j <= kRunLast; ++j) {
+        d += std::abs(f[j] - storedFeature(t, j));
+        rejected |= d > limits[j - kFirstStored];
+    }
+    if (rejected) return runOf(true, 0, 0);
+    return runOf(false, at32, d);
+}
+
+bool supported() { return __builtin_cpu_supports("avx2"); }
+
+}  // namespace avx2
+
 // Processors since about 2008 count the bits of a 64-bit word in one instruction; the
 // bit distance takes eight bytes at a time with it where the processor has it (checked
 // once, at the first call).
@@ -356,9 +446,15 @@ constexpr DistanceKernels kVectorPopcnt{simd::popcnt::bitDistance, simd::signedN
                                          simd::popcnt::bitDistances, simd::lowestScore,
                                          simd::nibbleRun};
 
-// The vector form this processor runs best.
+constexpr DistanceKernels kVectorAvx2{simd::popcnt::bitDistance, simd::signedNibbleSums, simd::avx2::gradedRun,
+                                       simd::popcnt::bitDistances, simd::lowestScore, simd::nibbleRun};
+
+// The vector form this processor runs best. Every processor with AVX2 counts bits
+// with POPCNT as well.
 const DistanceKernels& bestVector() {
     static const bool popcntHere = simd::popcnt::supported();
+    static const bool avx2Here = popcntHere && simd::avx2::supported();
+    if (avx2Here) return kVectorAvx2;
     return popcntHere ? kVectorPopcnt : kVector;
 }
 #else
@@ -379,7 +475,14 @@ const DistanceKernels& distanceKernels() {
     return *kernels;
 }
 
-const DistanceKernels& kernelsOf(KernelForm form) { return form == KernelForm::Plain ? kPlain : bestVector(); }
+const DistanceKernels& kernelsOf(KernelForm form) {
+    switch (form) {
+    case KernelForm::Plain: return kPlain;
+    case KernelForm::BaseVector: return kVector;
+    case KernelForm::Vector: break;
+    }
+    return bestVector();
+}
 
 bool vectorKernelsBuilt() {
 #ifdef QX_VECTOR_KERNELS

@@ -31,6 +31,9 @@ using Limits = std::array<int32_t, kLimitCount>;
 
 const DistanceKernels& plain() { return kernelsOf(KernelForm::Plain); }
 const DistanceKernels& vector() { return kernelsOf(KernelForm::Vector); }
+// The best vector form and the one every processor runs, which the best one replaces
+// kernel by kernel where the processor has more.
+const DistanceKernels& baseVector() { return kernelsOf(KernelForm::BaseVector); }
 
 std::array<uint8_t, 256> bitCountTable() {
     std::array<uint8_t, 256> table{};
@@ -111,7 +114,7 @@ TEST(DistanceKernels, GradedRunOfEvenTermsRejectsOnlyAboveItsLimit) {
     for (int k = 5; k <= 104; ++k) storeFeature(in.t, k, 1);
     Limits limits;
     limits.fill(1000);
-    for (const DistanceKernels* kernels : {&plain(), &vector()}) {
+    for (const DistanceKernels* kernels : {&plain(), &vector(), &baseVector()}) {
         const GradedRun run = kernels->gradedRun(in.f.data(), in.t.data(), 5, limits.data());
         ASSERT_FALSE(run.rejected);
         EXPECT_EQ(run.at32, 5 + 2 * 26);
@@ -157,9 +160,10 @@ TEST(DistanceKernels, VectorFormMatchesPlainFormOnRandomInputs) {
         const Inputs in = randomInputs(random, trial % 2 == 0);
         const std::string where = "trial " + std::to_string(trial);
         for (int n = 0; n <= 40; ++n)
-            ASSERT_EQ(vector().bitDistance(table.data(), in.f.data() + 105, in.t.data() + 52, n),
-                      plain().bitDistance(table.data(), in.f.data() + 105, in.t.data() + 52, n))
-                << where << " n " << n;
+            for (const DistanceKernels* form : {&vector(), &baseVector()})
+                ASSERT_EQ(form->bitDistance(table.data(), in.f.data() + 105, in.t.data() + 52, n),
+                          plain().bitDistance(table.data(), in.f.data() + 105, in.t.data() + 52, n))
+                    << where << " n " << n;
         for (const Span& span : kSpans) {
             const SignedSums a = plain().signedNibbleSums(in.f.data(), span.k, in.t.data(), span.first, span.count);
             const SignedSums b = vector().signedNibbleSums(in.f.data(), span.k, in.t.data(), span.first, span.count);
@@ -176,9 +180,10 @@ TEST(DistanceKernels, VectorFormMatchesPlainFormOnRandomInputs) {
         for (const int32_t bound : {totals[moved - 7] - 1, totals[moved - 7], 40000, -40000}) {
             Limits probe = limits;
             probe[moved - 5] = bound;
-            expectSameRun(plain().gradedRun(in.f.data(), in.t.data(), start, probe.data()),
-                          vector().gradedRun(in.f.data(), in.t.data(), start, probe.data()),
-                          where + " feature " + std::to_string(moved) + " bound " + std::to_string(bound));
+            for (const DistanceKernels* form : {&vector(), &baseVector()})
+                expectSameRun(plain().gradedRun(in.f.data(), in.t.data(), start, probe.data()),
+                              form->gradedRun(in.f.data(), in.t.data(), start, probe.data()),
+                              where + " feature " + std::to_string(moved) + " bound " + std::to_string(bound));
         }
     }
 }

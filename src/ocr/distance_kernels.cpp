@@ -405,18 +405,30 @@ __attribute__((target("popcnt"))) int bitDistance(const uint8_t* bitCounts, cons
     return h;
 }
 
-// The character's words are loaded once for all the records.
+// The word of bytes [n - 8, n) with the bytes below the last whole word moved out: the
+// bytes past the whole words, read without reaching beyond byte n (n at least 8).
+uint64_t tailWord(const uint8_t* p, int n, int shift) {
+    uint64_t word;
+    std::memcpy(&word, p + n - 8, sizeof word);
+    return word >> shift;
+}
+
+// The character's words are loaded once for all the records. The bytes after the last
+// whole word take one more count, of the word that ends at byte n.
 __attribute__((target("popcnt"))) void bitDistances(const uint8_t* bitCounts, const uint8_t* records, int stride, int count,
                                                     const uint8_t* b, int n, int* distances) {
     constexpr int kWords = 4;
     const int words = n / 8;
-    if (words > kWords) {
+    const int tailBytes = n % 8;
+    if (words > kWords || words == 0) {
         for (int i = 0; i < count; ++i) distances[i] = bitDistance(bitCounts, records + static_cast<long>(i) * stride, b, n);
         return;
     }
     uint64_t character[kWords] = {};
     std::memcpy(character, b, static_cast<size_t>(words) * 8);
-    const int tail = words * 8;
+    // A shift by 64 is undefined: with no tail bytes the tail word is not counted.
+    const int shift = tailBytes ? 8 * (8 - tailBytes) : 0;
+    const uint64_t characterTail = tailBytes ? tailWord(b, n, shift) : 0;
     for (int i = 0; i < count; ++i) {
         const uint8_t* a = records + static_cast<long>(i) * stride;
         int h = 0;
@@ -425,7 +437,7 @@ __attribute__((target("popcnt"))) void bitDistances(const uint8_t* bitCounts, co
             std::memcpy(&word, a + 8 * w, sizeof word);
             h += bitsOf(word ^ character[w]);
         }
-        for (int j = tail; j < n; ++j) h += bitCounts[a[j] ^ b[j]];
+        if (tailBytes) h += bitsOf(tailWord(a, n, shift) ^ characterTail);
         distances[i] = h;
     }
 }

@@ -381,6 +381,54 @@ __attribute__((target("avx2"))) GradedRun gradedRun(const uint8_t* f, const uint
     return runOf(false, at32, d);
 }
 
+// Most characters' nibble runs pass, or fail late, so the run is taken whole in the
+// same way: six steps of sixteen features (7 to 102), each on its own, with the limits
+// of the places that have one (every feature up to 20, then the second of each pair:
+// 22 is the last lane of the first step, and the even features sit in the odd lanes
+// of the others), then the last two pairs one by one. The first place over its limit
+// decides as in the plain form: feature 7 fails there, any other rejects.
+constexpr int kNibbleWideSteps = (kNibbleLast - kNibbleFirst + 1) / kWide;
+static_assert(kNibbleFirst + kWide * kNibbleWideSteps == kNibbleLast - 3, "two pairs follow the wide steps");
+
+__attribute__((target("avx2"))) NibbleRun nibbleRun(const uint8_t* f, const uint8_t* t, int d0, const uint16_t* limits) {
+    using Verdict = NibbleRun::Verdict;
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i firstStepLanes = _mm256_setr_epi16(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1);
+    const __m256i pairLanes = _mm256_setr_epi16(0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1);
+    int d = d0;
+    int firstOver = 0;
+    int anyOver = 0;
+    for (int step = 0; step < kNibbleWideSteps; ++step) {
+        const int k = kNibbleFirst + kWide * step;
+        // Feature k (odd) is the high half of byte (k - 5) / 2.
+        const __m128i templateValues = nibblesInOrder(load8(t + (k - kFirstStored) / 2));
+        const __m128i differences = absoluteDifference(templateValues, _mm_and_si128(load16(f + k), nibble));
+        const __m256i terms = _mm256_cvtepu8_epi16(differences);
+        __m256i totals = _mm256_add_epi16(terms, _mm256_slli_si256(terms, 2));
+        totals = _mm256_add_epi16(totals, _mm256_slli_si256(totals, 4));
+        totals = _mm256_add_epi16(totals, _mm256_slli_si256(totals, 8));
+        const __m256i lowSum = lastOfEachHalf(totals);
+        totals = _mm256_add_epi16(totals, _mm256_permute2x128_si256(lowSum, lowSum, 0x08));
+        totals = _mm256_add_epi16(totals, _mm256_set1_epi16(static_cast<int16_t>(d)));
+        // Unsigned total above unsigned limit: the saturated difference is not 0.
+        const __m256i bounds = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(limits + k));
+        const __m256i within = _mm256_cmpeq_epi16(_mm256_subs_epu16(totals, bounds), zero);
+        const int overMask = _mm256_movemask_epi8(_mm256_andnot_si256(within, step == 0 ? firstStepLanes : pairLanes));
+        if (step == 0) firstOver = overMask & 1;
+        anyOver |= overMask;
+        d += sumOfHalves(_mm_sad_epu8(differences, _mm_setzero_si128()));
+    }
+    if (firstOver) return {Verdict::FailAtSeven, 0};
+    for (int k = kNibbleFirst + kWide * kNibbleWideSteps; k < kNibbleLast; k += 2) {
+        d += std::abs((f[k] & 0x0F) - nibbleAt(t, 0, k - kFirstStored)) +
+             std::abs((f[k + 1] & 0x0F) - nibbleAt(t, 0, k + 1 - kFirstStored));
+        anyOver |= d > limits[k + 1];
+    }
+    if (anyOver) return {Verdict::Reject, 0};
+    return {Verdict::Pass, d};
+}
+
 bool supported() { return __builtin_cpu_supports("avx2"); }
 
 }  // namespace avx2
@@ -459,7 +507,7 @@ constexpr DistanceKernels kVectorPopcnt{simd::popcnt::bitDistance, simd::signedN
                                          simd::nibbleRun};
 
 constexpr DistanceKernels kVectorAvx2{simd::popcnt::bitDistance, simd::signedNibbleSums, simd::avx2::gradedRun,
-                                       simd::popcnt::bitDistances, simd::lowestScore, simd::nibbleRun};
+                                       simd::popcnt::bitDistances, simd::lowestScore, simd::avx2::nibbleRun};
 
 // The vector form this processor runs best. Every processor with AVX2 counts bits
 // with POPCNT as well.

@@ -251,7 +251,7 @@ TEST(DistanceKernels, NibbleRunChecksSinglesThenPairs) {
         std::array<uint16_t, 128> limits;
         limits.fill(1000);
         limits[c.feature] = static_cast<uint16_t>(c.limit);
-        for (const DistanceKernels* kernels : {&plain(), &vector()}) {
+        for (const DistanceKernels* kernels : {&plain(), &vector(), &baseVector()}) {
             // The run reads the template from the byte of feature 5 on.
             const NibbleRun run = kernels->nibbleRun(in.f.data(), in.t.data() + 2, 5, limits.data());
             EXPECT_EQ(run.verdict, c.verdict) << "feature " << c.feature << " limit " << c.limit;
@@ -284,9 +284,11 @@ TEST(DistanceKernels, VectorShortlistKernelsMatchPlainOnRandomInputs) {
             std::array<uint16_t, 128> probe = limits;
             probe[moved] = static_cast<uint16_t>(std::max(bound, 0));
             const NibbleRun a = plain().nibbleRun(in.f.data(), in.t.data(), d0, probe.data());
-            const NibbleRun b = vector().nibbleRun(in.f.data(), in.t.data(), d0, probe.data());
-            ASSERT_EQ(a.verdict, b.verdict) << where << " feature " << moved;
-            if (a.verdict == NibbleRun::Verdict::Pass) ASSERT_EQ(a.d, b.d) << where;
+            for (const DistanceKernels* form : {&vector(), &baseVector()}) {
+                const NibbleRun b = form->nibbleRun(in.f.data(), in.t.data(), d0, probe.data());
+                ASSERT_EQ(a.verdict, b.verdict) << where << " feature " << moved;
+                if (a.verdict == NibbleRun::Verdict::Pass) ASSERT_EQ(a.d, b.d) << where;
+            }
         }
         // The bit distances of prototypes laid out in a row, and the lowest of scores.
         std::vector<uint8_t> records(40 * 30);

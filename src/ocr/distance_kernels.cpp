@@ -1,7 +1,7 @@
 // The distance kernels in their two forms. The vector form uses SSE2, which every x86-64
 // processor has, so it needs no check at run time; other processors get the plain form.
 // Its bit distance counts with the POPCNT instruction where the processor has one, and
-// its graded run takes sixteen features a step where the processor has AVX2.
+// its graded and nibble runs take sixteen features a step where the processor has AVX2.
 // Every value summed is a byte, so the graded run (at most 60 terms of at most 255 on a
 // start of at most 510) stays far inside the 16-bit lanes the vector form sums it in.
 #include "ocr/distance_kernels.h"
@@ -134,6 +134,13 @@ __m128i nibblesInOrder(__m128i pairs) {
 
 __m128i absoluteDifference(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); }
 
+// The running totals of eight 16-bit terms: lane i holds terms 0 to i.
+__m128i blockRunningTotals(__m128i terms) {
+    __m128i totals = _mm_add_epi16(terms, _mm_slli_si128(terms, 2));
+    totals = _mm_add_epi16(totals, _mm_slli_si128(totals, 4));
+    return _mm_add_epi16(totals, _mm_slli_si128(totals, 8));
+}
+
 int bitDistance(const uint8_t* bitCounts, const uint8_t* a, const uint8_t* b, int n) {
     __m128i halves = _mm_setzero_si128();
     int i = 0;
@@ -199,10 +206,7 @@ NibbleRun nibbleRun(const uint8_t* f, const uint8_t* t, int d0, const uint16_t* 
         const __m128i templateValues = nibblesInOrder(load4(t + (k - kFirstStored) / 2));
         const __m128i characterValues = _mm_and_si128(load8(f + k), nibble);
         const __m128i terms = _mm_unpacklo_epi8(absoluteDifference(templateValues, characterValues), zero);
-        __m128i totals = _mm_add_epi16(terms, _mm_slli_si128(terms, 2));
-        totals = _mm_add_epi16(totals, _mm_slli_si128(totals, 4));
-        totals = _mm_add_epi16(totals, _mm_slli_si128(totals, 8));
-        totals = _mm_add_epi16(totals, carried);
+        const __m128i totals = _mm_add_epi16(blockRunningTotals(terms), carried);
         // Unsigned total above unsigned limit: the saturated difference is not 0.
         const __m128i bounds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(limits + k));
         const __m128i over = _mm_cmpeq_epi16(_mm_subs_epu16(totals, bounds), zero);
@@ -279,10 +283,7 @@ GradedRun gradedRun(const uint8_t* f, const uint8_t* t, int d, const int32_t* li
         const int k = kRunFirst + kBlock * block;
         const __m128i templateValues = nibblesInOrder(load4(t + kStoredFrom + (k - kFirstStored) / 2));
         const __m128i terms = _mm_unpacklo_epi8(absoluteDifference(templateValues, load8(f + k)), zero);
-        __m128i totals = _mm_add_epi16(terms, _mm_slli_si128(terms, 2));
-        totals = _mm_add_epi16(totals, _mm_slli_si128(totals, 4));
-        totals = _mm_add_epi16(totals, _mm_slli_si128(totals, 8));
-        totals = _mm_add_epi16(totals, carried);
+        const __m128i totals = _mm_add_epi16(blockRunningTotals(terms), carried);
         const int32_t* limit = limits + (k - kFirstStored);
         const __m128i bounds = _mm_packs_epi32(loadLimits(limit), loadLimits(limit + 4));
         if (_mm_movemask_epi8(_mm_cmpgt_epi16(totals, bounds))) return runOf(true, 0, 0);
@@ -310,6 +311,7 @@ constexpr int kWideMarkStep = (kRunMark - kRunFirst) / kWide;
 constexpr int kWideMarkLane = (kRunMark - kRunFirst) % kWide;
 static_assert(kRunFirst + kWide * kWideSteps + 8 <= kRunLast, "the block of eight after the wide steps stays in the run");
 
+// The sixteen limits from limit on, saturated to 16 bits as the SSE2 form takes them.
 __attribute__((target("avx2"))) inline __m256i wideLimits(const int32_t* limit) {
     const __m128i low = _mm_packs_epi32(loadLimits(limit), loadLimits(limit + 4));
     const __m128i high = _mm_packs_epi32(loadLimits(limit + 8), loadLimits(limit + 12));
@@ -321,8 +323,19 @@ __attribute__((target("avx2"))) inline __m256i lastOfEachHalf(__m256i x) {
     return _mm256_shuffle_epi32(_mm256_shufflehi_epi16(x, 0xFF), 0xFF);
 }
 
-// The differences of the features of one wide step and their running totals within the
-// step (the high half's lanes include the low half's sum).
+// The running totals of sixteen byte differences within their step, in 16-bit lanes
+// (the high half's lanes include the low half's sum).
+__attribute__((target("avx2"))) inline __m256i wideRunningTotals(__m128i differences) {
+    const __m256i terms = _mm256_cvtepu8_epi16(differences);
+    __m256i totals = _mm256_add_epi16(terms, _mm256_slli_si256(terms, 2));
+    totals = _mm256_add_epi16(totals, _mm256_slli_si256(totals, 4));
+    totals = _mm256_add_epi16(totals, _mm256_slli_si256(totals, 8));
+    // 0x08: the low half zero, the high half the low half's totals.
+    const __m256i lowSum = lastOfEachHalf(totals);
+    return _mm256_add_epi16(totals, _mm256_permute2x128_si256(lowSum, lowSum, 0x08));
+}
+
+// The running totals of one wide step of the graded run, and the sum of its features.
 struct WideStep {
     __m256i totals;
     int sum;
@@ -331,14 +344,7 @@ struct WideStep {
 __attribute__((target("avx2"))) inline WideStep wideStep(const uint8_t* f, const uint8_t* t, int k) {
     const __m128i templateValues = nibblesInOrder(load8(t + kStoredFrom + (k - kFirstStored) / 2));
     const __m128i differences = absoluteDifference(templateValues, load16(f + k));
-    const __m256i terms = _mm256_cvtepu8_epi16(differences);
-    __m256i totals = _mm256_add_epi16(terms, _mm256_slli_si256(terms, 2));
-    totals = _mm256_add_epi16(totals, _mm256_slli_si256(totals, 4));
-    totals = _mm256_add_epi16(totals, _mm256_slli_si256(totals, 8));
-    // 0x08: the low half zero, the high half the low half's totals.
-    const __m256i lowSum = lastOfEachHalf(totals);
-    totals = _mm256_add_epi16(totals, _mm256_permute2x128_si256(lowSum, lowSum, 0x08));
-    return {totals, sumOfHalves(_mm_sad_epu8(differences, _mm_setzero_si128()))};
+    return {wideRunningTotals(differences), sumOfHalves(_mm_sad_epu8(differences, _mm_setzero_si128()))};
 }
 
 // Whether a template passes is hard to foretell, and a branch after every step would
@@ -355,9 +361,7 @@ __attribute__((target("avx2"))) GradedRun gradedRun(const uint8_t* f, const uint
     const __m128i templateValues = nibblesInOrder(load4(t + kStoredFrom + (k - kFirstStored) / 2));
     const __m128i differences = absoluteDifference(templateValues, load8(f + k));
     const __m128i terms = _mm_unpacklo_epi8(differences, zero);
-    __m128i lastTotals = _mm_add_epi16(terms, _mm_slli_si128(terms, 2));
-    lastTotals = _mm_add_epi16(lastTotals, _mm_slli_si128(lastTotals, 4));
-    lastTotals = _mm_add_epi16(lastTotals, _mm_slli_si128(lastTotals, 8));
+    __m128i lastTotals = blockRunningTotals(terms);
 
     __m256i over = _mm256_setzero_si256();
     int at32 = 0;
@@ -404,13 +408,7 @@ __attribute__((target("avx2"))) NibbleRun nibbleRun(const uint8_t* f, const uint
         // Feature k (odd) is the high half of byte (k - 5) / 2.
         const __m128i templateValues = nibblesInOrder(load8(t + (k - kFirstStored) / 2));
         const __m128i differences = absoluteDifference(templateValues, _mm_and_si128(load16(f + k), nibble));
-        const __m256i terms = _mm256_cvtepu8_epi16(differences);
-        __m256i totals = _mm256_add_epi16(terms, _mm256_slli_si256(terms, 2));
-        totals = _mm256_add_epi16(totals, _mm256_slli_si256(totals, 4));
-        totals = _mm256_add_epi16(totals, _mm256_slli_si256(totals, 8));
-        const __m256i lowSum = lastOfEachHalf(totals);
-        totals = _mm256_add_epi16(totals, _mm256_permute2x128_si256(lowSum, lowSum, 0x08));
-        totals = _mm256_add_epi16(totals, _mm256_set1_epi16(static_cast<int16_t>(d)));
+        const __m256i totals = _mm256_add_epi16(wideRunningTotals(differences), _mm256_set1_epi16(static_cast<int16_t>(d)));
         // Unsigned total above unsigned limit: the saturated difference is not 0.
         const __m256i bounds = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(limits + k));
         const __m256i within = _mm256_cmpeq_epi16(_mm256_subs_epu16(totals, bounds), zero);

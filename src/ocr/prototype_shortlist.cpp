@@ -143,8 +143,9 @@ int CC_ShortlistByTable(Recognizer& recognizer, const SubRecord& sub, Shortlist&
     const int allLimit = fieldKinds ? 86 : 121;
     int count = 0;
     int lastMin = 0;
-    // The quick reject's distances a batch of prototypes at a time; the few that pass it
-    // go on one by one in their order.
+    // Both parts of the bit distance a batch of prototypes at a time (the second part is
+    // counted for all, cheaper than a call behind a badly guessed branch for each); the
+    // few that pass the quick reject go on one by one in their order.
     std::array<int, kDistanceBatch> firstDistances;
     std::array<int, kDistanceBatch> restDistances;
     for (uint32_t begin = 0; begin < sub.prototypeCount; begin += kDistanceBatch) {

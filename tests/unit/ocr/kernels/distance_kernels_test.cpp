@@ -197,8 +197,10 @@ TEST(DistanceKernels, BitDistancesOfRecordsInARowCountEachRecord) {
     for (int i = 0; i < kRecords; ++i)
         for (int j = 0; j < i; ++j) records[i * kStride + j] = 0xFF;
     const std::array<uint8_t, kStride> zeros{};
-    for (const int n : {0, 7, 14, 18, 25, 36, 40}) {
-        for (const DistanceKernels* kernels : {&plain(), &vector()}) {
+    // The lengths the shortlists count (14 and 11, 18 and 18 for the two parts, 25 and
+    // 36 whole), and ones without a whole word or with more words than the row keeps.
+    for (const int n : {0, 7, 11, 14, 18, 25, 36, 40}) {
+        for (const DistanceKernels* kernels : {&plain(), &vector(), &baseVector()}) {
             std::vector<int> distances(kRecords, -1);
             kernels->bitDistances(table.data(), records.data(), kStride, kRecords, zeros.data(), n, distances.data());
             for (int i = 0; i < kRecords; ++i) EXPECT_EQ(distances[i], 8 * std::min(i, n)) << "record " << i << " n " << n;
@@ -293,7 +295,7 @@ TEST(DistanceKernels, VectorShortlistKernelsMatchPlainOnRandomInputs) {
         // The bit distances of prototypes laid out in a row, and the lowest of scores.
         std::vector<uint8_t> records(40 * 30);
         for (uint8_t& v : records) v = static_cast<uint8_t>(byte(random));
-        for (const int n : {14, 18, 25, 36}) {
+        for (int n = 0; n <= 40; ++n) {
             std::vector<int> a(30), b(30);
             plain().bitDistances(table.data(), records.data(), 40, 30, in.f.data(), n, a.data());
             vector().bitDistances(table.data(), records.data(), 40, 30, in.f.data(), n, b.data());

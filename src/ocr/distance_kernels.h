@@ -66,12 +66,14 @@ struct DistanceKernels {
     NibbleRun (*nibbleRun)(const uint8_t* f, const uint8_t* t, int d0, const uint16_t* limits);
 };
 
-enum class KernelForm { Plain, Vector };
+// Vector: the best form this processor runs; BaseVector: the vector form every x86-64
+// processor runs, without the instructions chosen at run time (POPCNT, AVX2).
+enum class KernelForm { Plain, Vector, BaseVector };
 
 // The kernels every classifier calls.
 const DistanceKernels& distanceKernels();
-// One form of the kernels, whichever is in use; Vector gives the plain form where the
-// processor has no vector form.
+// One form of the kernels, whichever is in use; the vector forms give the plain form
+// where the build has no vector form.
 const DistanceKernels& kernelsOf(KernelForm form);
 // Whether this build has the vector form.
 bool vectorKernelsBuilt();

@@ -143,18 +143,23 @@ int CC_ShortlistByTable(Recognizer& recognizer, const SubRecord& sub, Shortlist&
     const int allLimit = fieldKinds ? 86 : 121;
     int count = 0;
     int lastMin = 0;
-    // The quick reject's distances a batch of prototypes at a time; the few that pass it
-    // go on one by one in their order.
+    // Both parts of the bit distance a batch of prototypes at a time (the second part is
+    // counted for all, cheaper than a call behind a badly guessed branch for each); the
+    // few that pass the quick reject go on one by one in their order.
     std::array<int, kDistanceBatch> firstDistances;
+    std::array<int, kDistanceBatch> restDistances;
     for (uint32_t begin = 0; begin < sub.prototypeCount; begin += kDistanceBatch) {
         const int batch = static_cast<int>(std::min<uint32_t>(kDistanceBatch, sub.prototypeCount - begin));
-        distanceKernels().bitDistances(bitCounts, sub.prototypeAt(begin) + 2, sub.prototypeLength, batch, characterBits,
-                                       firstBytes, firstDistances.data());
+        const uint8_t* bits = sub.prototypeAt(begin) + 2;
+        distanceKernels().bitDistances(bitCounts, bits, sub.prototypeLength, batch, characterBits, firstBytes,
+                                       firstDistances.data());
+        distanceKernels().bitDistances(bitCounts, bits + firstBytes, sub.prototypeLength, batch,
+                                       characterBits + firstBytes, allBytes - firstBytes, restDistances.data());
         for (int j = 0; j < batch; ++j) {
             int d = firstDistances[j];
             if (d >= firstLimit) continue;
             const uint8_t* prototype = sub.prototypeAt(begin + static_cast<uint32_t>(j));
-            d += bitDistance(bitCounts, prototype + 2 + firstBytes, characterBits + firstBytes, allBytes - firstBytes);
+            d += restDistances[j];
             if (d >= allLimit) continue;
             const int score = 2000 - d - (prototype[0] >= kSecondLevelLead ? 2 : 0);
             if (score > lastMin) lastMin = CC_InsertShortlist(shortlist, score, prototype, count, kTableCapacity);

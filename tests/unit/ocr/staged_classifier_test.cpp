@@ -179,6 +179,43 @@ TEST(Shortlist, CodesOfTheSecondLevelLoseTwoPointsInTheTableComparison) {
     EXPECT_EQ(shortlist.scores[1], 1998);
 }
 
+TEST(Shortlist, TheTableComparisonHoldsBothLimitsOnEitherSideOfABatch) {
+    // A prototype differing from the character in `first` bits of its first 18 cell bytes
+    // and `rest` bits of the other 18. Kind 7 keeps one whose first part stays below 76
+    // and whole distance below 121. The prototypes compared are counted in batches, so
+    // the ones of interest sit around the boundaries of a batch among prototypes that
+    // fail the quick reject.
+    auto differing = [](int first, int rest) {
+        Bytes p = prototype(kFirst);
+        for (int bit = 0; bit < first; ++bit) p[2 + bit / 8] ^= static_cast<uint8_t>(1 << bit % 8);
+        for (int bit = 0; bit < rest; ++bit) p[2 + 18 + bit / 8] ^= static_cast<uint8_t>(1 << bit % 8);
+        return p;
+    };
+    struct Case {
+        uint32_t at;
+        int first, rest;
+        int score;  // 0: left out
+    };
+    constexpr Case kCases[] = {{0, 75, 45, 1880}, {254, 76, 0, 0},  {255, 0, 120, 1880}, {256, 75, 46, 0},
+                               {257, 1, 2, 1997}, {511, 0, 121, 0}, {512, 0, 0, 2000}};
+    PatternContents layout = chineseData(chineseTemplate(kFirst));
+    layout.a->prototypes.assign(520, differing(100, 0));
+    for (const Case& c : kCases) layout.a->prototypes[c.at] = differing(c.first, c.rest);
+    RecognizerRig rig(namedThresholds(400), 2);
+    Recognizer* r = rig.add(patternFile(layout), 2);
+    ASSERT_NE(r, nullptr);
+    FeatureWorkRecord& work = rig.base().work[0];
+    work.packed = work.packedBuffer();
+    const Bytes bits = cellBits();
+    std::copy(bits.begin(), bits.end(), work.packed + 105);
+    Shortlist& shortlist = *r->pattern->a->shortlist;
+    std::vector<int> expected;
+    for (const Case& c : kCases)
+        if (c.score) expected.push_back(c.score);
+    ASSERT_EQ(CC_ShortlistByTable(*r, *r->pattern->a, shortlist, 105), static_cast<int>(expected.size()));
+    EXPECT_EQ(std::vector<int>(shortlist.scores.begin(), shortlist.scores.begin() + expected.size()), expected);
+}
+
 namespace {
 
 // One kind's layout: where its templates keep the cell bytes and how long its records are.

@@ -31,6 +31,9 @@ using Limits = std::array<int32_t, kLimitCount>;
 
 const DistanceKernels& plain() { return kernelsOf(KernelForm::Plain); }
 const DistanceKernels& vector() { return kernelsOf(KernelForm::Vector); }
+// The best vector form and the one every processor runs, which the best one replaces
+// kernel by kernel where the processor has more.
+const DistanceKernels& baseVector() { return kernelsOf(KernelForm::BaseVector); }
 
 std::array<uint8_t, 256> bitCountTable() {
     std::array<uint8_t, 256> table{};
@@ -111,7 +114,7 @@ TEST(DistanceKernels, GradedRunOfEvenTermsRejectsOnlyAboveItsLimit) {
     for (int k = 5; k <= 104; ++k) storeFeature(in.t, k, 1);
     Limits limits;
     limits.fill(1000);
-    for (const DistanceKernels* kernels : {&plain(), &vector()}) {
+    for (const DistanceKernels* kernels : {&plain(), &vector(), &baseVector()}) {
         const GradedRun run = kernels->gradedRun(in.f.data(), in.t.data(), 5, limits.data());
         ASSERT_FALSE(run.rejected);
         EXPECT_EQ(run.at32, 5 + 2 * 26);
@@ -157,9 +160,10 @@ TEST(DistanceKernels, VectorFormMatchesPlainFormOnRandomInputs) {
         const Inputs in = randomInputs(random, trial % 2 == 0);
         const std::string where = "trial " + std::to_string(trial);
         for (int n = 0; n <= 40; ++n)
-            ASSERT_EQ(vector().bitDistance(table.data(), in.f.data() + 105, in.t.data() + 52, n),
-                      plain().bitDistance(table.data(), in.f.data() + 105, in.t.data() + 52, n))
-                << where << " n " << n;
+            for (const DistanceKernels* form : {&vector(), &baseVector()})
+                ASSERT_EQ(form->bitDistance(table.data(), in.f.data() + 105, in.t.data() + 52, n),
+                          plain().bitDistance(table.data(), in.f.data() + 105, in.t.data() + 52, n))
+                    << where << " n " << n;
         for (const Span& span : kSpans) {
             const SignedSums a = plain().signedNibbleSums(in.f.data(), span.k, in.t.data(), span.first, span.count);
             const SignedSums b = vector().signedNibbleSums(in.f.data(), span.k, in.t.data(), span.first, span.count);
@@ -176,9 +180,10 @@ TEST(DistanceKernels, VectorFormMatchesPlainFormOnRandomInputs) {
         for (const int32_t bound : {totals[moved - 7] - 1, totals[moved - 7], 40000, -40000}) {
             Limits probe = limits;
             probe[moved - 5] = bound;
-            expectSameRun(plain().gradedRun(in.f.data(), in.t.data(), start, probe.data()),
-                          vector().gradedRun(in.f.data(), in.t.data(), start, probe.data()),
-                          where + " feature " + std::to_string(moved) + " bound " + std::to_string(bound));
+            for (const DistanceKernels* form : {&vector(), &baseVector()})
+                expectSameRun(plain().gradedRun(in.f.data(), in.t.data(), start, probe.data()),
+                              form->gradedRun(in.f.data(), in.t.data(), start, probe.data()),
+                              where + " feature " + std::to_string(moved) + " bound " + std::to_string(bound));
         }
     }
 }
@@ -192,8 +197,10 @@ TEST(DistanceKernels, BitDistancesOfRecordsInARowCountEachRecord) {
     for (int i = 0; i < kRecords; ++i)
         for (int j = 0; j < i; ++j) records[i * kStride + j] = 0xFF;
     const std::array<uint8_t, kStride> zeros{};
-    for (const int n : {0, 7, 14, 18, 25, 36, 40}) {
-        for (const DistanceKernels* kernels : {&plain(), &vector()}) {
+    // The lengths the shortlists count (14 and 11, 18 and 18 for the two parts, 25 and
+    // 36 whole), and ones without a whole word or with more words than the row keeps.
+    for (const int n : {0, 7, 11, 14, 18, 25, 36, 40}) {
+        for (const DistanceKernels* kernels : {&plain(), &vector(), &baseVector()}) {
             std::vector<int> distances(kRecords, -1);
             kernels->bitDistances(table.data(), records.data(), kStride, kRecords, zeros.data(), n, distances.data());
             for (int i = 0; i < kRecords; ++i) EXPECT_EQ(distances[i], 8 * std::min(i, n)) << "record " << i << " n " << n;
@@ -246,7 +253,7 @@ TEST(DistanceKernels, NibbleRunChecksSinglesThenPairs) {
         std::array<uint16_t, 128> limits;
         limits.fill(1000);
         limits[c.feature] = static_cast<uint16_t>(c.limit);
-        for (const DistanceKernels* kernels : {&plain(), &vector()}) {
+        for (const DistanceKernels* kernels : {&plain(), &vector(), &baseVector()}) {
             // The run reads the template from the byte of feature 5 on.
             const NibbleRun run = kernels->nibbleRun(in.f.data(), in.t.data() + 2, 5, limits.data());
             EXPECT_EQ(run.verdict, c.verdict) << "feature " << c.feature << " limit " << c.limit;
@@ -279,14 +286,16 @@ TEST(DistanceKernels, VectorShortlistKernelsMatchPlainOnRandomInputs) {
             std::array<uint16_t, 128> probe = limits;
             probe[moved] = static_cast<uint16_t>(std::max(bound, 0));
             const NibbleRun a = plain().nibbleRun(in.f.data(), in.t.data(), d0, probe.data());
-            const NibbleRun b = vector().nibbleRun(in.f.data(), in.t.data(), d0, probe.data());
-            ASSERT_EQ(a.verdict, b.verdict) << where << " feature " << moved;
-            if (a.verdict == NibbleRun::Verdict::Pass) ASSERT_EQ(a.d, b.d) << where;
+            for (const DistanceKernels* form : {&vector(), &baseVector()}) {
+                const NibbleRun b = form->nibbleRun(in.f.data(), in.t.data(), d0, probe.data());
+                ASSERT_EQ(a.verdict, b.verdict) << where << " feature " << moved;
+                if (a.verdict == NibbleRun::Verdict::Pass) ASSERT_EQ(a.d, b.d) << where;
+            }
         }
         // The bit distances of prototypes laid out in a row, and the lowest of scores.
         std::vector<uint8_t> records(40 * 30);
         for (uint8_t& v : records) v = static_cast<uint8_t>(byte(random));
-        for (const int n : {14, 18, 25, 36}) {
+        for (int n = 0; n <= 40; ++n) {
             std::vector<int> a(30), b(30);
             plain().bitDistances(table.data(), records.data(), 40, 30, in.f.data(), n, a.data());
             vector().bitDistances(table.data(), records.data(), 40, 30, in.f.data(), n, b.data());

@@ -16,6 +16,9 @@ void* MEM_RawAlloc(size_t size);
 void MEM_RawFree(void* block);
 // A zero-filled block of size rounded up to 4; null for 0, negative or on failure.
 void* MEM_Alloc(long size);
+// MEM_Alloc for a block its caller writes whole before reading it: the same checks,
+// rounding, failure hook and log, without the zero-fill.
+void* MEM_AllocForOverwrite(long size);
 // MEM_Alloc(count * size); null when either is 0 or the product overflows.
 void* MEM_Calloc(long count, long size);
 // Releases a non-null block.

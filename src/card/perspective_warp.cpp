@@ -579,8 +579,10 @@ int warpWith(TMastImage* image, const QuadCorners& corners, Resampler resampler,
     if (!fitMapping(corners, size, mapping)) return 0;
     const bool sampled = IMG_IsGray(image) || IMG_IsColor(image);
     TMastImage* output = nullptr;
-    const int fill = sampled && whitening == Whitening::atCreation ? kWhite : 0;
-    if (!IMG_Create(&output, size.width, size.height, kindOf(*image), fill, image->tag)) return 0;
+    const bool whiteRows = sampled && whitening == Whitening::byRows;
+    const int made = whiteRows ? IMG_CreateForOverwrite(&output, size.width, size.height, kindOf(*image), kWhite, image->tag)
+                               : IMG_Create(&output, size.width, size.height, kindOf(*image), sampled ? kWhite : 0, image->tag);
+    if (!made) return 0;
     if (sampled) resampler(*image, *output, mapping, size, corners);
     replaceContent(image, output);
     return 1;
@@ -625,8 +627,9 @@ int CRD_CropQuad(TMastImage* image, const QuadCorners* corners) {
     const int right = std::min(std::max(q.trX, q.brX), image->width - 2);
     const int bottom = std::min(std::max(q.blY, q.brY), image->height - 2);
     if (right <= left || bottom <= top) return 0;
+    // The resampling writes every pixel of an unpacked crop.
     TMastImage* crop = nullptr;
-    if (!IMG_Create(&crop, right - left, bottom - top, kindOf(*image), 255, image->tag)) return 0;
+    if (!IMG_CreateForOverwrite(&crop, right - left, bottom - top, kindOf(*image), kWhite, image->tag)) return 0;
     crop->flags = image->flags;
     IMG_ScaleRectInto(image, crop, {toI16(left), toI16(top), toI16(right), toI16(bottom)});
     replaceContent(image, crop);

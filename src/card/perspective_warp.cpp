@@ -279,6 +279,9 @@ void weightPairsOf(__m128i fu, __m128i fv, WeightPairs (&pairs)[4]) {
 }
 #endif
 
+// An output pixel whose point lies outside the picture.
+void whiten(unsigned char* out, int bytes) { std::memset(out, kWhite, static_cast<size_t>(bytes)); }
+
 bool insideSource(float u, float v, float limitX, float limitY) {
     return u >= 0.0f && v >= 0.0f && u < limitX && v < limitY;
 }
@@ -318,7 +321,10 @@ int resampleLanes(unsigned char* const* rows, unsigned char* out, const Mapping&
         const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmpge_ps(v, zero)),
                                          _mm_and_ps(_mm_cmplt_ps(u, limX), _mm_cmplt_ps(v, limY)));
         const int insideMask = _mm_movemask_ps(inside);
-        if (insideMask == 0) continue;
+        if (insideMask == 0) {
+            whiten(out + column * Bytes, kLanes * Bytes);
+            continue;
+        }
         const __m128i ui = _mm_cvttps_epi32(u), vi = _mm_cvttps_epi32(v);
         alignas(16) int part[6][kLanes];
         _mm_store_si128(reinterpret_cast<__m128i*>(part[0]), ui);
@@ -335,13 +341,19 @@ int resampleLanes(unsigned char* const* rows, unsigned char* out, const Mapping&
             WeightPairs weights[kLanes];
             weightPairsOf(fu, fv, weights);
             for (int lane = 0; lane < kLanes; ++lane) {
-                if (!(insideMask & (1 << lane))) continue;
+                if (!(insideMask & (1 << lane))) {
+                    whiten(out + (column + lane) * Bytes, Bytes);
+                    continue;
+                }
                 const SamplePoint s{part[0][lane], part[1][lane], part[2][lane], part[3][lane], part[4][lane], part[5][lane]};
                 blendPixel(rows, out + (column + lane) * Bytes, s, weights[lane]);
             }
         } else {
             for (int lane = 0; lane < kLanes; ++lane) {
-                if (!(insideMask & (1 << lane))) continue;
+                if (!(insideMask & (1 << lane))) {
+                    whiten(out + (column + lane) * Bytes, Bytes);
+                    continue;
+                }
                 const SamplePoint s{part[0][lane], part[1][lane], part[2][lane], part[3][lane], part[4][lane], part[5][lane]};
                 samplePixel<Bytes>(rows, out + (column + lane) * Bytes, s);
             }
@@ -420,7 +432,10 @@ __attribute__((target("avx2"))) int colourLanes(const unsigned char* block, long
         const __m256 inside = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(u, zero, _CMP_GE_OQ), _mm256_cmp_ps(v, zero, _CMP_GE_OQ)),
                                             _mm256_and_ps(_mm256_cmp_ps(u, limX, _CMP_LT_OQ), _mm256_cmp_ps(v, limY, _CMP_LT_OQ)));
         const int insideMask = _mm256_movemask_ps(inside);
-        if (insideMask == 0) continue;
+        if (insideMask == 0) {
+            whiten(out + column * kBytes, kWideLanes * kBytes);
+            continue;
+        }
         const __m256i keep = _mm256_castps_si256(inside);
         const __m256i ui = _mm256_cvttps_epi32(u), vi = _mm256_cvttps_epi32(v);
         const __m256i fu = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(u, fixedOne)), _mm256_slli_epi32(ui, 15));
@@ -461,9 +476,12 @@ __attribute__((target("avx2"))) int colourLanes(const unsigned char* block, long
             std::memcpy(to + kHalfBytes, packed + 16, kHalfBytes);
             continue;
         }
-        // Outside points keep the white the output was filled with.
+        // Points outside the picture are white.
         for (int lane = 0; lane < kWideLanes; ++lane) {
-            if (!(insideMask & (1 << lane))) continue;
+            if (!(insideMask & (1 << lane))) {
+                whiten(to + lane * kBytes, kBytes);
+                continue;
+            }
             const unsigned char* from = packed + (lane / 4) * 16 + (lane % 4) * kBytes;
             std::memcpy(to + lane * kBytes, from, kBytes);
         }
@@ -520,7 +538,10 @@ void resampleRow(const TMastImage& source, const RowBlock& block, unsigned char*
         const float r = terms[column].r + rowR + n12;
         const float w = 1.0f - m20 * p - m21 * r;
         const float u = p / w, v = r / w;
-        if (!insideSource(u, v, limitX, limitY)) continue;
+        if (!insideSource(u, v, limitX, limitY)) {
+            whiten(out + column * Bytes, Bytes);
+            continue;
+        }
         samplePixel<Bytes>(rows, out + column * Bytes, samplePointOf(u, v));
     }
 }
@@ -543,11 +564,12 @@ void resampleByRowsWith(const TMastImage& source, TMastImage& output, const Mapp
     const float limitX = static_cast<float>(source.width - reach), limitY = static_cast<float>(source.height - reach);
     const std::vector<ColumnTerms> terms = columnTermsOf(mapping, output.width, size, q);
     const RowBlock block = kernels == RowKernels::wide && wideKernelUsable() ? evenRowsOf(source) : RowBlock{};
-    // Each row is whitened just before it is sampled, while it is in the cache, rather
-    // than the whole output at its creation; the padding of the row too, as there.
+    // The row kernels write white for a point outside the picture themselves, so the
+    // output is not whitened at its creation; only the padding of each row is, as there.
     const size_t rowStride = static_cast<size_t>(IMG_Stride(output.width, kindOf(output)));
+    const size_t rowBytes = static_cast<size_t>(IMG_RowBytes(&output));
     for (int row = 0; row < output.height; ++row) {
-        std::memset(output.rows[row], kWhite, rowStride);
+        std::memset(output.rows[row] + rowBytes, kWhite, rowStride - rowBytes);
         const float y = row * size.step + q.tlY;
         if (colour)
             resampleRow<3>(source, block, output.rows[row], mapping, terms, y, limitX, limitY);
@@ -568,7 +590,7 @@ void resampleByNarrowRows(const TMastImage& source, TMastImage& output, const Ma
 
 using Resampler = void (*)(const TMastImage&, TMastImage&, const Mapping&, const WarpSize&, const QuadCorners&);
 
-// Who whitens a sampled output: its creation, or the resampler row by row.
+// Who whitens a sampled output: its creation, or the row kernels point by point.
 enum class Whitening { atCreation, byRows };
 
 int warpWith(TMastImage* image, const QuadCorners& corners, Resampler resampler, Whitening whitening) {

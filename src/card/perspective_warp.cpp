@@ -649,9 +649,13 @@ int CRD_CropQuad(TMastImage* image, const QuadCorners* corners) {
     const int right = std::min(std::max(q.trX, q.brX), image->width - 2);
     const int bottom = std::min(std::max(q.blY, q.brY), image->height - 2);
     if (right <= left || bottom <= top) return 0;
-    // The resampling writes every pixel of an unpacked crop.
+    // The resampling writes every byte of a crop stored a byte or more a pixel. Packed
+    // pixels are set bit by bit, and a packed picture whose kind carries another bit is
+    // stored a byte a pixel: its rows start white.
     TMastImage* crop = nullptr;
-    if (!IMG_CreateForOverwrite(&crop, right - left, bottom - top, kindOf(*image), kWhite, image->tag)) return 0;
+    const int made = IMG_IsPacked(image) ? IMG_Create(&crop, right - left, bottom - top, kindOf(*image), kWhite, image->tag)
+                                         : IMG_CreateForOverwrite(&crop, right - left, bottom - top, kindOf(*image), kWhite, image->tag);
+    if (!made) return 0;
     crop->flags = image->flags;
     IMG_ScaleRectInto(image, crop, {toI16(left), toI16(top), toI16(right), toI16(bottom)});
     replaceContent(image, crop);

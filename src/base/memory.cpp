@@ -1,4 +1,5 @@
-// Zero-filled, 4-byte-rounded allocations with a log line on failure.
+// Zero-filled (unless the caller overwrites them), 4-byte-rounded allocations with a log
+// line on failure.
 #include "base/memory.h"
 
 #include <atomic>
@@ -73,8 +74,8 @@ void* allocate(long size, bool zeroed) {
 
 void* MEM_Alloc(long size) { return allocate(size, true); }
 
-// A reused block is not cleared first: for a picture's copy that is a second pass over
-// megabytes that the copy then overwrites.
+// Not cleared: for a picture's copy, clearing is a second pass over megabytes that the
+// copy then overwrites.
 void* MEM_AllocForOverwrite(long size) { return allocate(size, false); }
 
 void* MEM_Calloc(long count, long size) {

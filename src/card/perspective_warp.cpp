@@ -447,8 +447,6 @@ __attribute__((target("avx2"))) int colourLanes(const unsigned char* block, long
         const __m256i left = _mm256_and_si256(_mm256_mullo_epi32(ui, three), keep);
         const __m256i right = _mm256_and_si256(_mm256_mullo_epi32(u2, three), keep);
         // Four bytes a point: the three channels and one byte of the next pixel, which
-        // the bounds leave inside the row and the channel masks drop.
-        // Four bytes a point: the three channels and one byte of the next pixel, which
         // the bounds leave inside the row and the channel masks drop. Plain loads: a
         // gather is no faster on the processors measured.
         alignas(32) int offsets[4][kWideLanes];
@@ -564,12 +562,9 @@ void resampleByRowsWith(const TMastImage& source, TMastImage& output, const Mapp
     const float limitX = static_cast<float>(source.width - reach), limitY = static_cast<float>(source.height - reach);
     const std::vector<ColumnTerms> terms = columnTermsOf(mapping, output.width, size, q);
     const RowBlock block = kernels == RowKernels::wide && wideKernelUsable() ? evenRowsOf(source) : RowBlock{};
-    // The row kernels write white for a point outside the picture themselves, so the
-    // output is not whitened at its creation; only the padding of each row is, as there.
-    const size_t rowStride = static_cast<size_t>(IMG_Stride(output.width, kindOf(output)));
-    const size_t rowBytes = static_cast<size_t>(IMG_RowBytes(&output));
+    // The row kernels write white for a point outside the picture themselves: the output
+    // needs no whitening beforehand, only white row padding, which its creation sets.
     for (int row = 0; row < output.height; ++row) {
-        std::memset(output.rows[row] + rowBytes, kWhite, rowStride - rowBytes);
         const float y = row * size.step + q.tlY;
         if (colour)
             resampleRow<3>(source, block, output.rows[row], mapping, terms, y, limitX, limitY);

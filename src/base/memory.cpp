@@ -1,4 +1,5 @@
-// Zero-filled, 4-byte-rounded allocations with a log line on failure.
+// Zero-filled (unless the caller overwrites them), 4-byte-rounded allocations with a log
+// line on failure.
 #include "base/memory.h"
 
 #include <atomic>
@@ -54,17 +55,28 @@ void* MEM_RawAlloc(size_t size) {
 
 void MEM_RawFree(void* block) { std::free(block); }
 
-void* MEM_Alloc(long size) {
+namespace {
+
+void* allocate(long size, bool zeroed) {
     if (size == 0) return nullptr;
     if (size < 0 || size > kLargestRequest) {
         logFailure(size);
         return nullptr;
     }
     const long rounded = (size + 3) & ~3L;
-    void* block = refusedByHook() ? nullptr : std::calloc(1, static_cast<size_t>(rounded));
+    void* block = nullptr;
+    if (!refusedByHook()) block = zeroed ? std::calloc(1, static_cast<size_t>(rounded)) : std::malloc(static_cast<size_t>(rounded));
     if (!block) noteExhausted(rounded);
     return block;
 }
+
+}  // namespace
+
+void* MEM_Alloc(long size) { return allocate(size, true); }
+
+// Not cleared: for a picture's copy, clearing is a second pass over megabytes that the
+// copy then overwrites.
+void* MEM_AllocForOverwrite(long size) { return allocate(size, false); }
 
 void* MEM_Calloc(long count, long size) {
     if (count == 0 || size == 0) return nullptr;

@@ -1,7 +1,7 @@
-// The engine's one allocation layer: every block is zero-filled and rounded up to a
-// multiple of 4 bytes, and a failed allocation is logged. Records that cross the C
-// interface and byte buffers shared between modules are allocated here; plain C++
-// objects use new and the standard containers.
+// The engine's one allocation layer: every block is rounded up to a multiple of 4 bytes
+// and zero-filled (except those asked for overwriting), and a failed allocation is
+// logged. Records that cross the C interface and byte buffers shared between modules are
+// allocated here; plain C++ objects use new and the standard containers.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,9 @@ void* MEM_RawAlloc(size_t size);
 void MEM_RawFree(void* block);
 // A zero-filled block of size rounded up to 4; null for 0, negative or on failure.
 void* MEM_Alloc(long size);
+// MEM_Alloc for a block its caller writes whole before reading it: the same checks,
+// rounding, failure hook and log, without the zero-fill.
+void* MEM_AllocForOverwrite(long size);
 // MEM_Alloc(count * size); null when either is 0 or the product overflows.
 void* MEM_Calloc(long count, long size);
 // Releases a non-null block.
@@ -32,8 +35,9 @@ int MEM_Replace(void** holder, long size);
 long MEM_ExhaustedCount();
 
 // For tests of the failure paths: from the nth allocation after this call on (1: the
-// very next one), MEM_Alloc and MEM_RawAlloc refuse every request as if memory had run
-// out; 0 switches the refusals off. A library that no test touches never refuses.
+// very next one), MEM_Alloc, MEM_AllocForOverwrite and MEM_RawAlloc refuse every request
+// as if memory had run out; 0 switches the refusals off. A library that no test touches
+// never refuses.
 void MEM_FailAllocationsFrom(long n);
 // Allocations asked for since MEM_FailAllocationsFrom last set a limit, refused ones
 // included; 0 while no limit is set.

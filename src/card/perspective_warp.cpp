@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QX_WIDE_WARP 1
+#endif
 
 #include "card/rect_resample.h"
 #include "image/image_crop.h"
@@ -27,6 +31,8 @@ constexpr int kAxisAlignedSlack = 8;
 constexpr int kMinSide = 10;
 // Bilinear fractions in 1/32768.
 constexpr int kFixedOne = 32768;
+// Output pixels outside the picture.
+constexpr unsigned char kWhite = 255;
 
 int16_t toI16(int v) {
     return static_cast<int16_t>(std::clamp<int>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
@@ -273,6 +279,9 @@ void weightPairsOf(__m128i fu, __m128i fv, WeightPairs (&pairs)[4]) {
 }
 #endif
 
+// An output pixel whose point lies outside the picture.
+void whiten(unsigned char* out, int bytes) { std::memset(out, kWhite, static_cast<size_t>(bytes)); }
+
 bool insideSource(float u, float v, float limitX, float limitY) {
     return u >= 0.0f && v >= 0.0f && u < limitX && v < limitY;
 }
@@ -312,7 +321,10 @@ int resampleLanes(unsigned char* const* rows, unsigned char* out, const Mapping&
         const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmpge_ps(v, zero)),
                                          _mm_and_ps(_mm_cmplt_ps(u, limX), _mm_cmplt_ps(v, limY)));
         const int insideMask = _mm_movemask_ps(inside);
-        if (insideMask == 0) continue;
+        if (insideMask == 0) {
+            whiten(out + column * Bytes, kLanes * Bytes);
+            continue;
+        }
         const __m128i ui = _mm_cvttps_epi32(u), vi = _mm_cvttps_epi32(v);
         alignas(16) int part[6][kLanes];
         _mm_store_si128(reinterpret_cast<__m128i*>(part[0]), ui);
@@ -329,13 +341,19 @@ int resampleLanes(unsigned char* const* rows, unsigned char* out, const Mapping&
             WeightPairs weights[kLanes];
             weightPairsOf(fu, fv, weights);
             for (int lane = 0; lane < kLanes; ++lane) {
-                if (!(insideMask & (1 << lane))) continue;
+                if (!(insideMask & (1 << lane))) {
+                    whiten(out + (column + lane) * Bytes, Bytes);
+                    continue;
+                }
                 const SamplePoint s{part[0][lane], part[1][lane], part[2][lane], part[3][lane], part[4][lane], part[5][lane]};
                 blendPixel(rows, out + (column + lane) * Bytes, s, weights[lane]);
             }
         } else {
             for (int lane = 0; lane < kLanes; ++lane) {
-                if (!(insideMask & (1 << lane))) continue;
+                if (!(insideMask & (1 << lane))) {
+                    whiten(out + (column + lane) * Bytes, Bytes);
+                    continue;
+                }
                 const SamplePoint s{part[0][lane], part[1][lane], part[2][lane], part[3][lane], part[4][lane], part[5][lane]};
                 samplePixel<Bytes>(rows, out + (column + lane) * Bytes, s);
             }
@@ -347,9 +365,157 @@ static_assert(kFixedOne == 1 << 15, "the vector form multiplies by kFixedOne wit
 static_assert(sizeof(ColumnTerms) == 2 * sizeof(float), "the vector form loads the terms as pairs of floats");
 #endif
 
+#if defined(QX_WIDE_WARP)
+// Eight colour columns at a time where the processor has AVX2: the float work of
+// resampleLanes eight lanes wide (no fused multiply-add, so every product is rounded as
+// in the scalar form), the four source pixels of each point read from the row block
+// and the blend done in 32-bit lanes, channel by channel, with the weights and shifts
+// of samplePixel. The source rows must lie `stride` bytes apart in one block.
+namespace wide {
+
+constexpr int kWideLanes = 8;
+
+// Four bytes at each of eight offsets into the row block.
+__attribute__((target("avx2"))) inline __m256i pixelsAt(const unsigned char* block, const int (&offsets)[kWideLanes]) {
+    auto word = [block](int offset) {
+        int32_t value;
+        std::memcpy(&value, block + offset, sizeof value);
+        return value;
+    };
+    return _mm256_setr_epi32(word(offsets[0]), word(offsets[1]), word(offsets[2]), word(offsets[3]), word(offsets[4]),
+                             word(offsets[5]), word(offsets[6]), word(offsets[7]));
+}
+
+__attribute__((target("avx2"))) inline __m256i channelOf(__m256i pixels, int channel) {
+    return _mm256_and_si256(_mm256_srli_epi32(pixels, 8 * channel), _mm256_set1_epi32(0xFF));
+}
+
+// The blended value of one channel of the eight points, the scalar form's
+// (w00 * a + w01 * b + w10 * c + w11 * d) >> 16; the sum stays below 2^31.
+__attribute__((target("avx2"))) inline __m256i blendChannel(const __m256i (&pixels)[4], const __m256i (&weights)[4],
+                                                           int channel) {
+    __m256i sum = _mm256_mullo_epi32(weights[0], channelOf(pixels[0], channel));
+    for (int corner = 1; corner < 4; ++corner)
+        sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(weights[corner], channelOf(pixels[corner], channel)));
+    return _mm256_srli_epi32(sum, 16);
+}
+
+__attribute__((target("avx2"))) int colourLanes(const unsigned char* block, long stride, unsigned char* out,
+                                                const Mapping& mapping, const ColumnTerms* terms, int width, float rowP,
+                                                float rowR, float limitX, float limitY) {
+    constexpr int kBytes = 3;
+    const float(&n)[3][3] = mapping.inverse;
+    const __m256 addP = _mm256_set1_ps(rowP), addR = _mm256_set1_ps(rowR);
+    const __m256 n02 = _mm256_set1_ps(n[0][2]), n12 = _mm256_set1_ps(n[1][2]);
+    const __m256 m20 = _mm256_set1_ps(mapping.m[2][0]), m21 = _mm256_set1_ps(mapping.m[2][1]);
+    const __m256 one = _mm256_set1_ps(1.0f), fixedOne = _mm256_set1_ps(static_cast<float>(kFixedOne));
+    const __m256 nearlyOne = _mm256_set1_ps(0.999f);
+    const __m256 zero = _mm256_setzero_ps(), limX = _mm256_set1_ps(limitX), limY = _mm256_set1_ps(limitY);
+    const __m256i rowBytes = _mm256_set1_epi32(static_cast<int>(stride)), three = _mm256_set1_epi32(kBytes);
+    const __m256i fixedOneInt = _mm256_set1_epi32(kFixedOne);
+    // Packs the low three bytes of each 32-bit lane, twelve bytes to a 128-bit half.
+    const __m256i packThree = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                               0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int column = 0;
+    for (; column + kWideLanes <= width; column += kWideLanes) {
+        // terms holds (p, r) pairs: the two loads are deinterleaved and put back in order.
+        const __m256 low = _mm256_loadu_ps(&terms[column].p), high = _mm256_loadu_ps(&terms[column + 4].p);
+        const __m256 termP = _mm256_castpd_ps(_mm256_permute4x64_pd(
+            _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m256 termR = _mm256_castpd_ps(_mm256_permute4x64_pd(
+            _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m256 p = _mm256_add_ps(_mm256_add_ps(termP, addP), n02);
+        const __m256 r = _mm256_add_ps(_mm256_add_ps(termR, addR), n12);
+        const __m256 w = _mm256_sub_ps(_mm256_sub_ps(one, _mm256_mul_ps(m20, p)), _mm256_mul_ps(m21, r));
+        const __m256 u = _mm256_div_ps(p, w), v = _mm256_div_ps(r, w);
+        // Ordered comparisons: a point that is not a number is outside.
+        const __m256 inside = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(u, zero, _CMP_GE_OQ), _mm256_cmp_ps(v, zero, _CMP_GE_OQ)),
+                                            _mm256_and_ps(_mm256_cmp_ps(u, limX, _CMP_LT_OQ), _mm256_cmp_ps(v, limY, _CMP_LT_OQ)));
+        const int insideMask = _mm256_movemask_ps(inside);
+        if (insideMask == 0) {
+            whiten(out + column * kBytes, kWideLanes * kBytes);
+            continue;
+        }
+        const __m256i keep = _mm256_castps_si256(inside);
+        const __m256i ui = _mm256_cvttps_epi32(u), vi = _mm256_cvttps_epi32(v);
+        const __m256i fu = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(u, fixedOne)), _mm256_slli_epi32(ui, 15));
+        const __m256i fv = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(v, fixedOne)), _mm256_slli_epi32(vi, 15));
+        const __m256i u2 = _mm256_cvttps_epi32(_mm256_add_ps(u, nearlyOne));
+        const __m256i v2 = _mm256_cvttps_epi32(_mm256_add_ps(v, nearlyOne));
+        const __m256i upper = _mm256_and_si256(_mm256_mullo_epi32(vi, rowBytes), keep);
+        const __m256i lower = _mm256_and_si256(_mm256_mullo_epi32(v2, rowBytes), keep);
+        const __m256i left = _mm256_and_si256(_mm256_mullo_epi32(ui, three), keep);
+        const __m256i right = _mm256_and_si256(_mm256_mullo_epi32(u2, three), keep);
+        // Four bytes a point: the three channels and one byte of the next pixel, which
+        // the bounds leave inside the row and the channel masks drop. Plain loads: a
+        // gather is no faster on the processors measured.
+        alignas(32) int offsets[4][kWideLanes];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[0]), _mm256_add_epi32(upper, left));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[1]), _mm256_add_epi32(upper, right));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[2]), _mm256_add_epi32(lower, left));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[3]), _mm256_add_epi32(lower, right));
+        const __m256i pixels[4] = {pixelsAt(block, offsets[0]), pixelsAt(block, offsets[1]), pixelsAt(block, offsets[2]),
+                                   pixelsAt(block, offsets[3])};
+        const __m256i gu = _mm256_sub_epi32(fixedOneInt, fu), gv = _mm256_sub_epi32(fixedOneInt, fv);
+        const __m256i weights[4] = {_mm256_srli_epi32(_mm256_mullo_epi32(gu, gv), 14),
+                                    _mm256_srli_epi32(_mm256_mullo_epi32(fu, gv), 14),
+                                    _mm256_srli_epi32(_mm256_mullo_epi32(gu, fv), 14),
+                                    _mm256_srli_epi32(_mm256_mullo_epi32(fu, fv), 14)};
+        const __m256i blended = _mm256_or_si256(
+            blendChannel(pixels, weights, 0),
+            _mm256_or_si256(_mm256_slli_epi32(blendChannel(pixels, weights, 1), 8), _mm256_slli_epi32(blendChannel(pixels, weights, 2), 16)));
+        alignas(32) unsigned char packed[32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(packed), _mm256_shuffle_epi8(blended, packThree));
+        unsigned char* to = out + column * kBytes;
+        constexpr int kHalfBytes = 4 * kBytes;
+        constexpr int kAllInside = (1 << kWideLanes) - 1;
+        if (insideMask == kAllInside) {
+            std::memcpy(to, packed, kHalfBytes);
+            std::memcpy(to + kHalfBytes, packed + 16, kHalfBytes);
+            continue;
+        }
+        // Points outside the picture are white.
+        for (int lane = 0; lane < kWideLanes; ++lane) {
+            if (!(insideMask & (1 << lane))) {
+                whiten(to + lane * kBytes, kBytes);
+                continue;
+            }
+            const unsigned char* from = packed + (lane / 4) * 16 + (lane % 4) * kBytes;
+            std::memcpy(to + lane * kBytes, from, kBytes);
+        }
+    }
+    return column;
+}
+
+bool supported() { return __builtin_cpu_supports("avx2"); }
+
+}  // namespace wide
+#endif
+
+// The row block the eight-column kernel reads: the first row and the distance between rows,
+// when every row lies that distance after the one above it and every offset into the
+// block fits in 32 bits.
+struct RowBlock {
+    const unsigned char* first = nullptr;
+    long stride = 0;
+};
+
+RowBlock evenRowsOf(const TMastImage& image) {
+    if (image.height < 1 || !image.rows[0]) return {};
+    const long stride = image.height > 1 ? static_cast<long>(image.rows[1] - image.rows[0]) : 0;
+    if (stride < IMG_RowBytes(&image) && image.height > 1) return {};
+    if (static_cast<long long>(stride) * image.height > std::numeric_limits<int32_t>::max()) return {};
+    for (int y = 1; y < image.height; ++y)
+        if (image.rows[y] != image.rows[0] + stride * y) return {};
+    return {image.rows[0], stride};
+}
+
+// Which row kernels a warp may use.
+enum class RowKernels { narrow, wide };
+
 template <int Bytes>
-void resampleRow(const TMastImage& source, unsigned char* out, const Mapping& mapping, const std::vector<ColumnTerms>& terms,
-                 float y, float limitX, float limitY) {
+void resampleRow(const TMastImage& source, const RowBlock& block, unsigned char* out, const Mapping& mapping,
+                 const std::vector<ColumnTerms>& terms, float y, float limitX, float limitY) {
     const float(&n)[3][3] = mapping.inverse;
     const float rowP = n[0][1] * y, rowR = n[1][1] * y;
     const float m20 = mapping.m[2][0], m21 = mapping.m[2][1];
@@ -357,39 +523,72 @@ void resampleRow(const TMastImage& source, unsigned char* out, const Mapping& ma
     unsigned char* const* rows = source.rows;
     const int width = static_cast<int>(terms.size());
     int column = 0;
+#if defined(QX_WIDE_WARP)
+    if (Bytes == 3 && block.first)
+        column = wide::colourLanes(block.first, block.stride, out, mapping, terms.data(), width, rowP, rowR, limitX, limitY);
+#endif
 #if defined(__SSE2__)
-    column = resampleLanes<Bytes>(rows, out, mapping, terms.data(), width, rowP, rowR, limitX, limitY);
+    column += resampleLanes<Bytes>(rows, out + column * Bytes, mapping, terms.data() + column, width - column, rowP, rowR,
+                                   limitX, limitY);
 #endif
     for (; column < width; ++column) {
         const float p = terms[column].p + rowP + n02;
         const float r = terms[column].r + rowR + n12;
         const float w = 1.0f - m20 * p - m21 * r;
         const float u = p / w, v = r / w;
-        if (!insideSource(u, v, limitX, limitY)) continue;
+        if (!insideSource(u, v, limitX, limitY)) {
+            whiten(out + column * Bytes, Bytes);
+            continue;
+        }
         samplePixel<Bytes>(rows, out + column * Bytes, samplePointOf(u, v));
-    }
-}
-
-void resampleByRows(const TMastImage& source, TMastImage& output, const Mapping& mapping, const WarpSize& size,
-                    const QuadCorners& q) {
-    const bool colour = IMG_IsColor(&source);
-    const int reach = static_cast<int>(size.step) + 1;
-    const float limitX = static_cast<float>(source.width - reach), limitY = static_cast<float>(source.height - reach);
-    const std::vector<ColumnTerms> terms = columnTermsOf(mapping, output.width, size, q);
-    for (int row = 0; row < output.height; ++row) {
-        const float y = row * size.step + q.tlY;
-        if (colour)
-            resampleRow<3>(source, output.rows[row], mapping, terms, y, limitX, limitY);
-        else
-            resampleRow<1>(source, output.rows[row], mapping, terms, y, limitX, limitY);
     }
 }
 
 int kindOf(const TMastImage& image) { return image.flags & kImageKindMask; }
 
+bool wideKernelUsable() {
+#if defined(QX_WIDE_WARP)
+    static const bool usable = wide::supported();
+    return usable;
+#else
+    return false;
+#endif
+}
+
+void resampleByRowsWith(const TMastImage& source, TMastImage& output, const Mapping& mapping, const WarpSize& size,
+                        const QuadCorners& q, RowKernels kernels) {
+    const bool colour = IMG_IsColor(&source);
+    const int reach = static_cast<int>(size.step) + 1;
+    const float limitX = static_cast<float>(source.width - reach), limitY = static_cast<float>(source.height - reach);
+    const std::vector<ColumnTerms> terms = columnTermsOf(mapping, output.width, size, q);
+    const RowBlock block = kernels == RowKernels::wide && wideKernelUsable() ? evenRowsOf(source) : RowBlock{};
+    // The row kernels write white for a point outside the picture themselves: the output
+    // needs no whitening beforehand, only white row padding, which its creation sets.
+    for (int row = 0; row < output.height; ++row) {
+        const float y = row * size.step + q.tlY;
+        if (colour)
+            resampleRow<3>(source, block, output.rows[row], mapping, terms, y, limitX, limitY);
+        else
+            resampleRow<1>(source, block, output.rows[row], mapping, terms, y, limitX, limitY);
+    }
+}
+
+void resampleByRows(const TMastImage& source, TMastImage& output, const Mapping& mapping, const WarpSize& size,
+                    const QuadCorners& q) {
+    resampleByRowsWith(source, output, mapping, size, q, RowKernels::wide);
+}
+
+void resampleByNarrowRows(const TMastImage& source, TMastImage& output, const Mapping& mapping, const WarpSize& size,
+                          const QuadCorners& q) {
+    resampleByRowsWith(source, output, mapping, size, q, RowKernels::narrow);
+}
+
 using Resampler = void (*)(const TMastImage&, TMastImage&, const Mapping&, const WarpSize&, const QuadCorners&);
 
-int warpWith(TMastImage* image, const QuadCorners& corners, Resampler resampler) {
+// Who whitens a sampled output: its creation, or the row kernels point by point.
+enum class Whitening { atCreation, byRows };
+
+int warpWith(TMastImage* image, const QuadCorners& corners, Resampler resampler, Whitening whitening) {
     if (!image || !image->rows) return 0;
     const WarpSize size = warpSizeOf(corners);
     if (size.width < 1 || size.height < 1) return 0;
@@ -397,7 +596,10 @@ int warpWith(TMastImage* image, const QuadCorners& corners, Resampler resampler)
     if (!fitMapping(corners, size, mapping)) return 0;
     const bool sampled = IMG_IsGray(image) || IMG_IsColor(image);
     TMastImage* output = nullptr;
-    if (!IMG_Create(&output, size.width, size.height, kindOf(*image), sampled ? 255 : 0, image->tag)) return 0;
+    const bool whiteRows = sampled && whitening == Whitening::byRows;
+    const int made = whiteRows ? IMG_CreateForOverwrite(&output, size.width, size.height, kindOf(*image), kWhite, image->tag)
+                               : IMG_Create(&output, size.width, size.height, kindOf(*image), sampled ? kWhite : 0, image->tag);
+    if (!made) return 0;
     if (sampled) resampler(*image, *output, mapping, size, corners);
     replaceContent(image, output);
     return 1;
@@ -442,8 +644,13 @@ int CRD_CropQuad(TMastImage* image, const QuadCorners* corners) {
     const int right = std::min(std::max(q.trX, q.brX), image->width - 2);
     const int bottom = std::min(std::max(q.blY, q.brY), image->height - 2);
     if (right <= left || bottom <= top) return 0;
+    // The resampling writes every byte of a crop stored a byte or more a pixel. Packed
+    // pixels are set bit by bit, and a packed picture whose kind carries another bit is
+    // stored a byte a pixel: its rows start white.
     TMastImage* crop = nullptr;
-    if (!IMG_Create(&crop, right - left, bottom - top, kindOf(*image), 255, image->tag)) return 0;
+    const int made = IMG_IsPacked(image) ? IMG_Create(&crop, right - left, bottom - top, kindOf(*image), kWhite, image->tag)
+                                         : IMG_CreateForOverwrite(&crop, right - left, bottom - top, kindOf(*image), kWhite, image->tag);
+    if (!made) return 0;
     crop->flags = image->flags;
     IMG_ScaleRectInto(image, crop, {toI16(left), toI16(top), toI16(right), toI16(bottom)});
     replaceContent(image, crop);
@@ -456,9 +663,17 @@ int CRD_WarpQuad(TMastImage* image, const QuadCorners* corners) {
     return 1;
 }
 
-int GEO_WarpPerspective(TMastImage* image, const QuadCorners& corners) { return warpWith(image, corners, resampleByRows); }
+int GEO_WarpPerspective(TMastImage* image, const QuadCorners& corners) {
+    return warpWith(image, corners, resampleByRows, Whitening::byRows);
+}
 
-int GEO_WarpPerspectivePlain(TMastImage* image, const QuadCorners& corners) { return warpWith(image, corners, resample); }
+int GEO_WarpPerspectivePlain(TMastImage* image, const QuadCorners& corners) {
+    return warpWith(image, corners, resample, Whitening::atCreation);
+}
+
+int GEO_WarpPerspectiveNarrow(TMastImage* image, const QuadCorners& corners) {
+    return warpWith(image, corners, resampleByNarrowRows, Whitening::byRows);
+}
 
 void GEO_BuildHomographySystem(const float (&source)[4][2], const float (&target)[4][2], LinearSystem& system) {
     for (int i = 0; i < 4; ++i) {

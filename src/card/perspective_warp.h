@@ -37,6 +37,9 @@ int GEO_WarpPerspective(TMastImage* image, const QuadCorners& corners);
 // The same warp sampled a pixel and a channel at a time: the reference the tests hold
 // GEO_WarpPerspective to.
 int GEO_WarpPerspectivePlain(TMastImage* image, const QuadCorners& corners);
+// The row form without the eight-column AVX2 kernel, whatever the processor: the tests
+// hold both forms GEO_WarpPerspective may take to the plain one.
+int GEO_WarpPerspectiveNarrow(TMastImage* image, const QuadCorners& corners);
 
 // The eight equations of the mapping that sends each source corner to its destination
 // (corners in the order top-left, top-right, bottom-left, bottom-right).

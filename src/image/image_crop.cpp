@@ -35,9 +35,10 @@ int storageKindOf(const TMastImage& source) {
     return QX_IMAGE_BINARY;
 }
 
+// The copy writes every pixel byte of an unpacked crop, so its rows are not cleared first.
 TMastImage* newLike(const TMastImage& source, int width, int height) {
     TMastImage* image = nullptr;
-    if (!IMG_Create(&image, width, height, storageKindOf(source), 0, source.tag)) return nullptr;
+    if (!IMG_CreateForOverwrite(&image, width, height, storageKindOf(source), 0, source.tag)) return nullptr;
     image->xRes = source.xRes;
     image->yRes = source.yRes;
     image->flags = source.flags;

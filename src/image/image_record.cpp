@@ -63,7 +63,12 @@ void IMG_WriteMasks(TMastImage* image) {
     }
 }
 
-int IMG_Create(TMastImage** out, int width, int height, int kind, int fill, EngineContext* tag) {
+namespace {
+
+// Who writes the pixel bytes of a new image first.
+enum class PixelBytes { filled, leftForCaller };
+
+int createImage(TMastImage** out, int width, int height, int kind, int fill, EngineContext* tag, PixelBytes pixels) {
     if (!out) return 0;
     // A size that does not fit the record's 16-bit fields would describe other rows
     // than the ones allocated.
@@ -85,7 +90,11 @@ int IMG_Create(TMastImage** out, int width, int height, int kind, int fill, Engi
     image->attr = kAttrCreated;
     setWholeImageRoi(*image);
 
-    image->rows = MEM_Alloc2D(IMG_Stride(width, kind), height, fill);
+    const int stride = IMG_Stride(width, kind);
+    if (pixels == PixelBytes::leftForCaller && kind != QX_IMAGE_PACKED)
+        image->rows = MEM_Alloc2DForOverwrite(stride, height, IMG_RowBytes(image), fill);
+    else
+        image->rows = MEM_Alloc2D(stride, height, fill);
     image->storage = kStorageOneBlock;
     if (height > 0 && !image->rows) {
         MEM_Free(image);
@@ -95,6 +104,16 @@ int IMG_Create(TMastImage** out, int width, int height, int kind, int fill, Engi
     image->tag = tag;
     *out = image;
     return 1;
+}
+
+}  // namespace
+
+int IMG_Create(TMastImage** out, int width, int height, int kind, int fill, EngineContext* tag) {
+    return createImage(out, width, height, kind, fill, tag, PixelBytes::filled);
+}
+
+int IMG_CreateForOverwrite(TMastImage** out, int width, int height, int kind, int fill, EngineContext* tag) {
+    return createImage(out, width, height, kind, fill, tag, PixelBytes::leftForCaller);
 }
 
 void IMG_FreeRows(TMastImage* image) {

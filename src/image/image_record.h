@@ -29,6 +29,10 @@ constexpr int kSpareRowEntries = 256;
 // Creates an image of the kind (1, 2, 8; anything else is gray) with every byte set to
 // fill; 1 and *out set, 0 on failure.
 int IMG_Create(TMastImage** out, int width, int height, int kind, int fill, EngineContext* tag);
+// IMG_Create for a caller that writes every pixel byte of a gray, colour or byte-binary
+// image before reading it: the pixel bytes are left as they come, the row padding is
+// set to fill. A packed image, whose last byte mixes pixels and padding, is filled whole.
+int IMG_CreateForOverwrite(TMastImage** out, int width, int height, int kind, int fill, EngineContext* tag);
 // Frees the image, its chain and its rows and nulls the pointer; 0 for a null address.
 int IMG_Free(TMastImage** image);
 // Frees the rows by their storage form and nulls rows.

@@ -20,9 +20,16 @@ constexpr int kRedWeight = 306;
 constexpr int kGreenWeight = 601;
 constexpr int kBlueWeight = 117;
 
-TMastImage* newDerived(const TMastImage& source, int width, int height, int kind, int fill) {
+// Who writes the pixels of a derived record first: its creation (with fill) or the
+// conversion, which writes every pixel byte of every row.
+enum class FirstWrite { creation, conversion };
+
+TMastImage* newDerived(const TMastImage& source, int width, int height, int kind, int fill,
+                       FirstWrite first = FirstWrite::creation) {
     TMastImage* image = nullptr;
-    if (!IMG_Create(&image, width, height, kind, fill, source.tag)) return nullptr;
+    const int made = first == FirstWrite::conversion ? IMG_CreateForOverwrite(&image, width, height, kind, fill, source.tag)
+                                                     : IMG_Create(&image, width, height, kind, fill, source.tag);
+    if (!made) return nullptr;
     image->xRes = source.xRes;
     image->yRes = source.yRes;
     return image;
@@ -39,7 +46,7 @@ TMastImage* exchangeInto(TMastImage* image, TMastImage* converted) {
 // pixel; rows are handed over whole so that its loop keeps the row pointers at hand.
 template <class RowRule>
 TMastImage* convertInPlace(TMastImage* image, int kind, RowRule rule) {
-    TMastImage* converted = newDerived(*image, image->width, image->height, kind, 0);
+    TMastImage* converted = newDerived(*image, image->width, image->height, kind, 0, FirstWrite::conversion);
     if (!converted) return nullptr;
     for (int y = 0; y < image->height; ++y) rule(image->rows[y], converted->rows[y], image->width);
     return exchangeInto(image, converted);

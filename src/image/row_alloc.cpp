@@ -38,6 +38,23 @@ unsigned char** MEM_Alloc2D(int rowBytes, int rows, int fill) {
     return table;
 }
 
+unsigned char** MEM_Alloc2DForOverwrite(int rowBytes, int rows, int usedBytes, int fill) {
+    if (rows < 1) return nullptr;
+    unsigned char** table = allocTable(rows);
+    if (!table || rowBytes < 1) return table;
+    auto* block = static_cast<unsigned char*>(MEM_AllocForOverwrite(static_cast<long>(rowBytes) * rows));
+    if (!block) {
+        MEM_Free(table);
+        return nullptr;
+    }
+    const int used = usedBytes < rowBytes ? usedBytes : rowBytes;
+    for (int i = 0; i < rows; ++i) {
+        table[i] = block + static_cast<long>(i) * rowBytes;
+        std::memset(table[i] + used, fill & 0xff, static_cast<size_t>(rowBytes - used));
+    }
+    return table;
+}
+
 unsigned char** MEM_AllocRows(int rowBytes, int rows, int fill) {
     if (rows < 1) return nullptr;
     unsigned char** table = allocTable(rows);

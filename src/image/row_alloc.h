@@ -8,6 +8,9 @@ namespace qx {
 // fill when fill >= 0; null for fewer than 1 row or on failure, the bare table for
 // fewer than 1 row byte.
 unsigned char** MEM_Alloc2D(int rowBytes, int rows, int fill);
+// MEM_Alloc2D for a caller that writes the first usedBytes of every row before reading
+// them: those bytes are not cleared, the rest of each row is set to fill (0 to 255).
+unsigned char** MEM_Alloc2DForOverwrite(int rowBytes, int rows, int usedBytes, int fill);
 // The same table with every row allocated separately.
 unsigned char** MEM_AllocRows(int rowBytes, int rows, int fill);
 // Frees a table made by MEM_Alloc2D: the block behind the first entry, then the table.

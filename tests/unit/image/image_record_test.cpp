@@ -188,3 +188,30 @@ TEST(RowTables, OneBlockOrSeparateRows) {
     MEM_Free2D(nullptr, 1, 1);
     MEM_FreeRows(nullptr, 1);
 }
+
+// A record made for overwriting differs from a filled one only in its pixel bytes: the
+// padding holds the fill, a packed record is filled whole, and each allocation still
+// passes the failure hook.
+TEST(ImageCreateForOverwrite, KeepsThePaddingAndTheFailureHook) {
+    TMastImage* gray = nullptr;
+    ASSERT_TRUE(IMG_CreateForOverwrite(&gray, 10, 3, QX_IMAGE_GRAY, 200, nullptr));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 10; x < 12; ++x) EXPECT_EQ(gray->rows[y][x], 200) << x << "," << y;
+    EXPECT_EQ(gray->rows[3], nullptr);
+    IMG_Free(&gray);
+
+    TMastImage* packed = nullptr;
+    ASSERT_TRUE(IMG_CreateForOverwrite(&packed, 13, 2, QX_IMAGE_PACKED, 0, nullptr));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(packed->rows[y][x], 0);
+    IMG_Free(&packed);
+
+    // The record, the row table and the block: the third allocation is the block.
+    for (long refused = 1; refused <= 3; ++refused) {
+        MEM_FailAllocationsFrom(refused);
+        TMastImage* image = nullptr;
+        EXPECT_FALSE(IMG_CreateForOverwrite(&image, 64, 64, QX_IMAGE_COLOR, 255, nullptr)) << refused;
+        EXPECT_EQ(image, nullptr);
+        MEM_FailAllocationsFrom(0);
+    }
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "base/memory.h"
 #include "card/perspective_warp.h"
 #include "drawn_card.h"
 
@@ -166,4 +168,30 @@ TEST(CropQuad, CutsInsideTheFrameAndRefusesEmptyCuts) {
     const QuadCorners offPicture{400, 300, 500, 300, 400, 400, 500, 400};
     EXPECT_EQ(CRD_CropQuad(small.get(), &offPicture), 0);
     EXPECT_EQ(small->width, 300);
+}
+
+// A packed picture whose kind also carries the byte-binary bit is cut into rows of a
+// byte a pixel, its pixels set bit by bit: every other byte of the cut is white, never
+// what the heap held before.
+TEST(CropQuad, LeavesNoByteOfAPackedCutUnwritten) {
+    TMastImage* raw = nullptr;
+    ASSERT_TRUE(IMG_Create(&raw, 30, 24, QX_IMAGE_PACKED, 0, nullptr));
+    ImagePtr image(raw);
+    image->flags = QX_IMAGE_PACKED | QX_IMAGE_BINARY;
+    const QuadCorners upright{2, 2, 27, 2, 2, 21, 27, 21};
+    constexpr int kCutWidth = 25, kCutHeight = 19, kPixelBytes = (kCutWidth + 7) / 8;
+    // A block of the cut's size, dirtied and freed, which the allocator is likely to
+    // hand out again for the cut's rows.
+    const size_t rowsBytes = static_cast<size_t>(IMG_Stride(kCutWidth, QX_IMAGE_GRAY)) * kCutHeight;
+    void* dirty = MEM_RawAlloc(rowsBytes);
+    ASSERT_NE(dirty, nullptr);
+    std::memset(dirty, 0x5A, rowsBytes);
+    MEM_RawFree(dirty);
+
+    ASSERT_EQ(CRD_CropQuad(image.get(), &upright), 1);
+    ASSERT_EQ(image->width, kCutWidth);
+    ASSERT_EQ(image->height, kCutHeight);
+    for (int y = 0; y < kCutHeight; ++y)
+        for (int x = kPixelBytes; x < IMG_Stride(kCutWidth, QX_IMAGE_GRAY); ++x)
+            ASSERT_EQ(image->rows[y][x], 255) << x << "," << y;
 }

@@ -10,6 +10,7 @@
 #include "card/edge_primitives.h"
 #include "card/perspective_warp.h"
 #include "gbk.h"
+#include "image/image_crop.h"
 #include "image/image_loader.h"
 #include "image/image_record.h"
 
@@ -42,11 +43,19 @@ bool sameBytes(const TMastImage& a, const TMastImage& b) {
     return true;
 }
 
-void expectSameWarps(ImagePtr fast, ImagePtr plain, const std::string& where) {
+// Each quadrilateral warped by the row form (with the eight-column kernel where the
+// processor has one), by the row form without it, and a pixel at a time.
+void expectSameWarps(const TMastImage& picture, const std::string& where) {
     for (const Corners& c : kQuads) {
-        const qx::QuadCorners q = scaled(c, fast->width, fast->height);
-        ASSERT_EQ(qx::GEO_WarpPerspective(fast.get(), q), qx::GEO_WarpPerspectivePlain(plain.get(), q)) << where;
+        const qx::QuadCorners q = scaled(c, picture.width, picture.height);
+        ImagePtr fast(qx::IMG_Crop(&picture, nullptr)), narrow(qx::IMG_Crop(&picture, nullptr));
+        ImagePtr plain(qx::IMG_Crop(&picture, nullptr));
+        ASSERT_TRUE(fast && narrow && plain) << where;
+        const int expected = qx::GEO_WarpPerspectivePlain(plain.get(), q);
+        ASSERT_EQ(qx::GEO_WarpPerspective(fast.get(), q), expected) << where;
+        ASSERT_EQ(qx::GEO_WarpPerspectiveNarrow(narrow.get(), q), expected) << where;
         EXPECT_TRUE(sameBytes(*fast, *plain)) << where << " quad " << c.tlX << "," << c.tlY;
+        EXPECT_TRUE(sameBytes(*narrow, *plain)) << where << " narrow, quad " << c.tlX << "," << c.tlY;
     }
 }
 
@@ -56,14 +65,12 @@ TEST(WarpForms, RowsGiveThePixelAtATimeBytesOnPhotographs) {
     if (files.empty()) GTEST_SKIP() << "no photographs";
     for (const std::string& file : files) {
         ImagePtr colour(qx::loadImageFile(file.c_str()));
-        ImagePtr colourTwin(qx::loadImageFile(file.c_str()));
-        ASSERT_TRUE(colour && colourTwin) << file;
+        ASSERT_TRUE(colour) << file;
         ASSERT_TRUE(qx::IMG_IsColor(colour.get())) << file;
         ImagePtr gray(qx::IMG_ColorToGrayCopy(colour.get()));
-        ImagePtr grayTwin(qx::IMG_ColorToGrayCopy(colour.get()));
-        ASSERT_TRUE(gray && grayTwin) << file;
-        expectSameWarps(std::move(colour), std::move(colourTwin), file + " colour");
-        expectSameWarps(std::move(gray), std::move(grayTwin), file + " gray");
+        ASSERT_TRUE(gray) << file;
+        expectSameWarps(*colour, file + " colour");
+        expectSameWarps(*gray, file + " gray");
     }
 }
 

@@ -79,7 +79,7 @@ void setCode(CharBoxRecord& b, const char* s) {
 
 void dropFirstCodeByte(CharBoxRecord& b) { std::memmove(b.code, b.code + 1, kBoxCodeBytes - 1); b.code[kBoxCodeBytes - 1] = 0; }
 
-// ---- Stage 1: every box ----
+// ---- First pass: every box ----
 
 // 'a' read in a thin tall box is an 'l', in a flat one a dash.
 void thinOrFlatA(BoxContext& ctx) {
@@ -146,7 +146,7 @@ void strokeWithI(BoxContext& ctx) {
     }
 }
 
-// ---- Stage 2 ----
+// ---- Second pass ----
 
 Outcome lowTAfterTall(BoxContext& ctx) {
     const CharBoxRecord& b = ctx.box();
@@ -201,7 +201,7 @@ Outcome tallUIsTwoStrokes(BoxContext& ctx) {
     return Outcome::Continue;
 }
 
-// ---- Stage 4: one-byte codes ----
+// ---- Last pass: one-byte codes ----
 
 using Rule = Step (*)(BoxContext&);
 

@@ -122,7 +122,7 @@ void edgeLevelCellsPlain(const uint8_t* above, const uint8_t* middle, const uint
     for (int c = from; c <= to; ++c) out[c] = edgeLevel(above, middle, below, c, t);
 }
 
-// Stage 3: a cell whose neighbours differ by at least its quarter's gradient
+// Edge levels: a cell whose neighbours differ by at least its quarter's gradient
 // threshold takes the mean of its 3 x 3 block, any other inner cell 0. The values come
 // from the map as it was before the stage, kept in the threshold map meanwhile.
 void ThresholdGrid::markEdgeLevels(const QuarterThresholds& gradient) {
@@ -141,7 +141,7 @@ void ThresholdGrid::markEdgeLevels(const QuarterThresholds& gradient) {
     }
 }
 
-// Stage 4: the outer rows and columns take the mean of the nonzero cells next to them
+// Outer cells: the outer rows and columns take the mean of the nonzero cells next to them
 // one step inside; the corners keep their sampled levels.
 void ThresholdGrid::fillBorderCells() {
     auto meanOfNonZero = [](std::initializer_list<int> values) {
@@ -233,7 +233,7 @@ private:
     int centre_ = -2;
 };
 
-// Stage 5: every inner cell row averages the nonzero edge levels of a window of 5 rows
+// Threshold map: every inner cell row averages the nonzero edge levels of a window of 5 rows
 // by 9 columns; a window needs 7 of them (8 at column 4), and the side columns, when
 // the member wants them, a count that grows toward the border. The same pass counts
 // the active cells of each row (text two cell rows below) into the activity counts.
@@ -295,7 +295,7 @@ void ThresholdGrid::buildThresholdMap(const GridSettings& settings) {
     qx::buildThresholdMap(level_, threshold_, hist_.span(), settings);
 }
 
-// Stage 6: runs of at least 9 rows whose activity is not below a quarter of the mean.
+// Text bands: runs of at least 9 rows whose activity is not below a quarter of the mean.
 std::vector<GridBand> ThresholdGrid::activeBands() const {
     std::vector<GridBand> bands;
     const int margin = gh_ / 32;
@@ -312,7 +312,7 @@ std::vector<GridBand> ThresholdGrid::activeBands() const {
     return bands;
 }
 
-// Stage 8: zero cells of the box take the rounded mean of the nonzero thresholds in
+// Band fill: zero cells of the box take the rounded mean of the nonzero thresholds in
 // 17 rows by 16 columns around them inside the box; earlier fills count. Each column of
 // the box keeps the count and sum of its nonzero cells in the current 17-row window; a
 // fill joins its column's totals at once, as the later cells of the box must see it.
@@ -497,7 +497,7 @@ void spreadCells(const uint8_t* cells, uint8_t* pixels, int width) {
 
 }  // namespace
 
-// Stage 9: a pixel below its cell's threshold is ink (0); cells without one are white.
+// Thresholding: a pixel below its cell's threshold is ink (0); cells without one are white.
 void ThresholdGrid::applyThresholds(TMastImage& image) const {
     // The thresholds of a cell row spread over its pixels once; a cell without one holds
     // 0 there, which no pixel is below, so it gives white by the same comparison.
@@ -522,7 +522,7 @@ void ThresholdGrid::binarise(TMastImage& image, const QuarterThresholds& gradien
     fillBorderCells();
     buildThresholdMap(settings);
     std::vector<GridBand> bands = activeBands();
-    // Stage 7: bands separated by a small gap meet in its middle.
+    // Band join: bands separated by a small gap meet in its middle.
     for (size_t i = 1; i < bands.size(); ++i) {
         if (bands[i].start - bands[i - 1].end <= settings.gapLimit) {
             bands[i - 1].end = (bands[i].start + bands[i - 1].end) >> 1;

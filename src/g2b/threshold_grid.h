@@ -35,7 +35,7 @@ struct GridSettings {
 // The binarisers that run the grid, and the settings each runs it with.
 enum class GridMember { Card, CardRaw, Quick, QuickWithEdgeCells };
 
-// Cell thresholds of stage 3 by quarter of the grid: top left, top right, bottom
+// Cell thresholds of the edge levels by quarter of the grid: top left, top right, bottom
 // left, bottom right.
 using QuarterThresholds = std::array<int, 4>;
 
@@ -72,7 +72,7 @@ public:
         });
     }
 
-    // Stage 1: the level map and the sample count; each sample's two gradients go to
+    // Sampling: the level map and the sample count; each sample's two gradients go to
     // gradients(x, y, dv, dh).
     template <class Sink>
     int sample(const TMastImage& image, Sink&& gradients) {
@@ -142,7 +142,7 @@ private:
 GridSettings settingsFor(GridMember member, const ThresholdGrid& grid);
 
 // Cells from..to of one inner cell row (from at least 1, to at most the row's
-// length - 2) of stage 3 at threshold t: 0 where both the vertical and the horizontal
+// length - 2) of the edge levels at threshold t: 0 where both the vertical and the horizontal
 // difference of the neighbours are below t, else the rounded mean of the 3 x 3 block.
 // The plain form, a cell at a time, is the one the vector form is checked against.
 void edgeLevelCells(const uint8_t* above, const uint8_t* middle, const uint8_t* below, uint8_t* out, int from, int to,
@@ -154,7 +154,7 @@ void edgeLevelCellsPlain(const uint8_t* above, const uint8_t* middle, const uint
 // given sum, as the threshold map and the band fill take it.
 int roundedMean(int count, int sum);
 
-// Stage 5 on a level map: the thresholds of the inner rows of a map of its size from
+// The threshold map of a level map: the thresholds of the inner rows of a map of its size from
 // the 5 x 9 windows of nonzero levels (the side columns as the settings say), and the
 // active cells of each row in activity (at least one entry a map row, entry 0 the
 // total; the whole span is cleared first). The plain form adds up the five rows of
@@ -163,14 +163,14 @@ void buildThresholdMap(const CellMap& levels, CellMap& map, std::span<int32_t> a
 void buildThresholdMapPlain(const CellMap& levels, CellMap& map, std::span<int32_t> activity,
                             const GridSettings& settings);
 
-// Stage 8 on the cells top..bottom x left..right of a threshold map: every zero cell
+// The band fill of the cells top..bottom x left..right of a threshold map: every zero cell
 // takes the rounded mean of the nonzero cells in the 17 rows by 16 columns around it
 // inside the box, the cells filled before it counting. The plain form adds up the
 // window of every cell; the other moves it a column at a time.
 void fillThresholdBox(CellMap& map, int top, int bottom, int left, int right);
 void fillThresholdBoxPlain(CellMap& map, int top, int bottom, int left, int right);
 
-// Stage 10: removes single-pixel defects of a 0/255 area in place.
+// Clean-up: removes single-pixel defects of a 0/255 area in place.
 void cleanUpBinary(TMastImage& image, const ClipRect& area, CleanUp rules);
 
 // The same, pixel by pixel: the form the faster one is checked against.

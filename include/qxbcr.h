@@ -61,7 +61,10 @@ enum {
 #pragma pack(push, 1)
 
 /* The one image record of the engine. Rows that the record owns are padded to a
- * multiple of 4 bytes; always address pixels through rows[]. */
+ * multiple of 4 bytes; always address pixels through rows[]. An export handed a record
+ * with a width or height below 1, a null row table or row, or a low flag byte other
+ * than one pixel kind (or 0x12, byte binary as the engine marks it) does nothing with
+ * it and returns its failure value, as for a null image. */
 typedef struct TMastImage {
     int16_t width;
     int16_t height;

@@ -49,8 +49,8 @@ ImageRect rectFrom(const QX_Rect& r) { return {r.left, r.top, r.right, r.bottom}
 }  // namespace
 
 QX_API int QX_GetFileBorder(const TMastImage* image, QX_CardBorder* border) {
-    return guarded(0, [&] {
-        if (!image || !border) return 0;
+    return guardedImage(0, image, [&] {
+        if (!border) return 0;
         BorderCandidate found{};
         if (!CRD_GetFileBorder(image, &found)) return 0;
         writeBorder(found, *border);
@@ -59,8 +59,8 @@ QX_API int QX_GetFileBorder(const TMastImage* image, QX_CardBorder* border) {
 }
 
 QX_API int QX_GetPerspectiveImg(TMastImage* image, const QX_Corners* corners) {
-    return guarded(0, [&] {
-        if (!image || !corners) return 0;
+    return guardedImage(0, image, [&] {
+        if (!corners) return 0;
         const QuadCorners quad = cornersFrom(*corners);
         return CRD_GetPerspectiveImg(image, &quad);
     });
@@ -68,16 +68,16 @@ QX_API int QX_GetPerspectiveImg(TMastImage* image, const QX_Corners* corners) {
 
 QX_API int QX_CheckCardEdgeLine(QX_HANDLE handle, const TMastImage* image, QX_Rect rect, int lengthPercent,
                                 int angleIndex) {
-    return guarded(0, [&] {
-        if (!handle || !image) return 0;
+    return guardedImage(0, image, [&] {
+        if (!handle) return 0;
         const ImageRect expected = rectFrom(rect);
         return CRD_CheckEdgeLines(image, &expected, lengthPercent, angleIndex, 0, 0);
     });
 }
 
 QX_API int QX_GetBandCardBorder(const TMastImage* image, const QX_Rect* rect) {
-    return guarded(0, [&] {
-        if (!image || !rect) return 0;
+    return guardedImage(0, image, [&] {
+        if (!rect) return 0;
         BankCardCorners corners{};
         return CRD_GetBankCardBorder(image, rectFrom(*rect), corners);
     });

@@ -1,9 +1,13 @@
-// The exception barrier of the C interface: no C++ exception leaves an export.
+// The exception barrier of the C interface: no C++ exception leaves an export, and no
+// image record the engine cannot work on enters one.
 #pragma once
 
 #include <exception>
 #include <new>
 #include <utility>
+
+#include "image/image_record.h"
+#include "qxbcr.h"
 
 namespace qx {
 
@@ -16,6 +20,14 @@ Result guarded(Result failure, Body&& body) noexcept {
     } catch (...) {
         return failure;
     }
+}
+
+// guarded for an export that takes an image record from the host: a record that
+// IMG_IsUsableRecord refuses gives the failure value before any stage reads it.
+template <class Result, class Body>
+Result guardedImage(Result failure, const TMastImage* image, Body&& body) noexcept {
+    if (!IMG_IsUsableRecord(image)) return failure;
+    return guarded(failure, std::forward<Body>(body));
 }
 
 }  // namespace qx

@@ -17,23 +17,22 @@ PipelineContext* pipelineOf(QX_HANDLE handle) {
 }  // namespace
 
 QX_API int QX_ImageConvert(QX_HANDLE handle, TMastImage* image, int language) {
-    return guarded(0, [&] { return GrayConvert(pipelineOf(handle), image, language); });
+    return guardedImage(0, image, [&] { return GrayConvert(pipelineOf(handle), image, language); });
 }
 
 QX_API int QX_ImageChecking(QX_HANDLE handle, TMastImage* image, int level) {
-    return guarded(0, [&] { return ImageDetect(contextOf(handle), image, level); });
+    return guardedImage(0, image, [&] { return ImageDetect(contextOf(handle), image, level); });
 }
 
 QX_API TMastImage* QX_GetBcrBinaryImage(QX_HANDLE handle, const TMastImage* image) {
-    return guarded<TMastImage*>(nullptr, [&]() -> TMastImage* {
-        if (!handle || !image) return nullptr;
+    return guardedImage<TMastImage*>(nullptr, image, [&]() -> TMastImage* {
+        if (!handle) return nullptr;
         return bcrBinaryImageOf(*image);
     });
 }
 
 QX_API TMastImage* QX_DupImage(const TMastImage* image, const QX_Rect* rect) {
-    return guarded<TMastImage*>(nullptr, [&]() -> TMastImage* {
-        if (!image) return nullptr;
+    return guardedImage<TMastImage*>(nullptr, image, [&]() -> TMastImage* {
         if (!rect) return IMG_Crop(image, nullptr);
         const ImageRect area{rect->left, rect->top, rect->right, rect->bottom};
         return IMG_Crop(image, &area);
@@ -47,13 +46,13 @@ QX_API unsigned char* QX_getYData(unsigned char* buffer, int width, int height) 
 QX_API int QX_DoImageBlk(QX_HANDLE, ...) { return 0; }
 
 QX_API int QX_GetCardType(QX_HANDLE handle, TMastImage* image) {
-    return guarded(0, [&] { return classifyPicture(contextOf(handle), image); });
+    return guardedImage(0, image, [&] { return classifyPicture(contextOf(handle), image); });
 }
 
 QX_API int QX_IDC_GetCardType(QX_HANDLE handle, TMastImage* image) {
-    return guarded(0, [&] { return classifyPicture(contextOf(handle), image); });
+    return guardedImage(0, image, [&] { return classifyPicture(contextOf(handle), image); });
 }
 
 QX_API int QX_CheckingCopyID(const TMastImage* image) {
-    return guarded(-1, [&] { return looksLikeCopy(image); });
+    return guardedImage(-1, image, [&] { return looksLikeCopy(image); });
 }

@@ -153,6 +153,7 @@ int imageIsGray(const TMastImage* image) { return image && IMG_IsGray(image) ? 1
 }  // namespace qx
 
 using qx::guarded;
+using qx::guardedImage;
 
 int QX_allocImage(QX_HANDLE handle, TMastImage** image, int width, int height, int value) {
     return guarded(0, [&] {
@@ -167,14 +168,14 @@ int QX_freeImage(QX_HANDLE, TMastImage** image) {
 }
 
 TMastImage* QX_IMG_DupTMastImage(const TMastImage* image, const QX_Rect* rect) {
-    return guarded<TMastImage*>(nullptr, [&] {
+    return guardedImage<TMastImage*>(nullptr, image, [&] {
         qx::ImageRect storage{};
         return qx::IMG_Crop(image, qx::asImageRect(rect, storage));
     });
 }
 
 int QX_IMG_DupTMastImageNew(TMastImage** target, const TMastImage* image, const QX_Rect* rect) {
-    return guarded(0, [&] {
+    return guardedImage(0, image, [&] {
         qx::ImageRect storage{};
         return qx::IMG_CropInto(target, image, qx::asImageRect(rect, storage));
     });
@@ -216,7 +217,7 @@ TMastImage* QX_LoadImage_BMP(QX_HANDLE handle, const char* path) {
 }
 
 int QX_SaveImage(QX_HANDLE handle, const TMastImage* image, const char* path, int level) {
-    return guarded(0, [&] {
+    return guardedImage(0, image, [&] {
         switch (qx::saveFormatOf(path)) {
             case qx::SaveFormat::Jpeg: return qx::saveJpegFile(image, path, level);
             case qx::SaveFormat::Bmp: return qx::BMP_WriteFile(image, path);
@@ -227,15 +228,15 @@ int QX_SaveImage(QX_HANDLE handle, const TMastImage* image, const char* path, in
 }
 
 int QX_SaveImage_BMP(QX_HANDLE, const TMastImage* image, const char* path) {
-    return guarded(0, [&] { return qx::BMP_WriteFile(image, path); });
+    return guardedImage(0, image, [&] { return qx::BMP_WriteFile(image, path); });
 }
 
 int QX_SaveImage_JPG(const TMastImage* image, const char* path, int level) {
-    return guarded(0, [&] { return qx::saveJpegFile(image, path, level); });
+    return guardedImage(0, image, [&] { return qx::saveJpegFile(image, path, level); });
 }
 
 int QX_COMPRESSION_JPG(TMastImage* image) {
-    return guarded(0, [&] { return qx::convertToJpegSamples(image); });
+    return guardedImage(0, image, [&] { return qx::convertToJpegSamples(image); });
 }
 
 TMastImage* QX_LoadImageFile(const char* path) {

@@ -6,5 +6,5 @@
 using namespace qx;
 
 QX_API int QX_DoImageBCR(QX_HANDLE handle, TMastImage* image, BField** fields) {
-    return guarded(0, [&] { return SP_DoImage(handle, image, fields); });
+    return guardedImage(0, image, [&] { return SP_DoImage(handle, image, fields); });
 }

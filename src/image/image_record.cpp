@@ -4,6 +4,7 @@
 #include "image/image_record.h"
 
 #include <algorithm>
+#include <span>
 
 #include "base/errors.h"
 #include "base/memory.h"
@@ -47,6 +48,22 @@ int IMG_Stride(int width, int kind) {
         case QX_IMAGE_COLOR: return roundUpTo4(3 * width);
         default: return roundUpTo4(width);
     }
+}
+
+bool IMG_IsUsableRecord(const TMastImage* image) {
+    if (!image || image->width < 1 || image->height < 1 || !image->rows) return false;
+    switch (image->flags & kImageKindMask) {
+        case QX_IMAGE_PACKED:
+        case QX_IMAGE_BINARY:
+        case QX_IMAGE_BINARY | kByteBinaryVariantFlag:
+        case QX_IMAGE_GRAY:
+        case QX_IMAGE_COLOR:
+            break;
+        default:
+            return false;
+    }
+    const std::span rows(image->rows, static_cast<size_t>(image->height));
+    return std::none_of(rows.begin(), rows.end(), [](const unsigned char* row) { return row == nullptr; });
 }
 
 int IMG_RowBytes(const TMastImage* image) {

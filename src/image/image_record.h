@@ -43,6 +43,12 @@ int IMG_FreeShell(TMastImage** image);
 TMastImage* IMG_NewFilled(int width, int height, int fill);
 // Exchanges size, rows, storage, flags and tag; 0 when b is null.
 int IMG_SwapData(TMastImage* a, TMastImage* b);
+// Whether a record handed in from outside can be worked on: a positive size, a row
+// table with every row present, and a low flag byte that is one kind the engine makes
+// (packed, byte binary, its variant, gray or colour). Every stage reads the kind by its
+// bits, so a byte with two of them or none sends a stage down a path that reads or
+// writes past the rows. The high flag byte is not looked at.
+bool IMG_IsUsableRecord(const TMastImage* image);
 // Pixel bytes per row, without padding.
 int IMG_RowBytes(const TMastImage* image);
 // Row stride of a record with rows of its own, padded to 4 bytes.

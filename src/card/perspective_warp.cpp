@@ -400,89 +400,130 @@ __attribute__((target("avx2"))) inline __m256i blendChannel(const __m256i (&pixe
     return _mm256_srli_epi32(sum, 16);
 }
 
+// The per-row values of the eight-lane kernel, broadcast once a row.
+struct WideRow {
+    __m256 addP, addR, n02, n12, m20, m21, one, fixedOne, nearlyOne, zero, limX, limY;
+    __m256i rowBytes, three, fixedOneInt;
+};
+
+__attribute__((target("avx2"))) inline WideRow wideRowOf(const Mapping& mapping, long stride, float rowP, float rowR,
+                                                        float limitX, float limitY) {
+    const float(&n)[3][3] = mapping.inverse;
+    return {_mm256_set1_ps(rowP),
+            _mm256_set1_ps(rowR),
+            _mm256_set1_ps(n[0][2]),
+            _mm256_set1_ps(n[1][2]),
+            _mm256_set1_ps(mapping.m[2][0]),
+            _mm256_set1_ps(mapping.m[2][1]),
+            _mm256_set1_ps(1.0f),
+            _mm256_set1_ps(static_cast<float>(kFixedOne)),
+            _mm256_set1_ps(0.999f),
+            _mm256_setzero_ps(),
+            _mm256_set1_ps(limitX),
+            _mm256_set1_ps(limitY),
+            _mm256_set1_epi32(static_cast<int>(stride)),
+            _mm256_set1_epi32(3),
+            _mm256_set1_epi32(kFixedOne)};
+}
+
+// The source points of eight output columns and which of them lie inside the picture.
+struct WidePoints {
+    __m256 u, v;
+    __m256i keep;    // all ones in the lanes inside
+    int insideMask;  // a bit per lane inside
+};
+
+__attribute__((target("avx2"))) inline WidePoints widePointsOf(const WideRow& k, const ColumnTerms* terms) {
+    // terms holds (p, r) pairs: the two loads are deinterleaved and put back in order.
+    const __m256 low = _mm256_loadu_ps(&terms[0].p), high = _mm256_loadu_ps(&terms[4].p);
+    const __m256 termP = _mm256_castpd_ps(_mm256_permute4x64_pd(
+        _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
+    const __m256 termR = _mm256_castpd_ps(_mm256_permute4x64_pd(
+        _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+    const __m256 p = _mm256_add_ps(_mm256_add_ps(termP, k.addP), k.n02);
+    const __m256 r = _mm256_add_ps(_mm256_add_ps(termR, k.addR), k.n12);
+    const __m256 w = _mm256_sub_ps(_mm256_sub_ps(k.one, _mm256_mul_ps(k.m20, p)), _mm256_mul_ps(k.m21, r));
+    const __m256 u = _mm256_div_ps(p, w), v = _mm256_div_ps(r, w);
+    // Ordered comparisons: a point that is not a number is outside.
+    const __m256 inside =
+        _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(u, k.zero, _CMP_GE_OQ), _mm256_cmp_ps(v, k.zero, _CMP_GE_OQ)),
+                      _mm256_and_ps(_mm256_cmp_ps(u, k.limX, _CMP_LT_OQ), _mm256_cmp_ps(v, k.limY, _CMP_LT_OQ)));
+    return {u, v, _mm256_castps_si256(inside), _mm256_movemask_ps(inside)};
+}
+
+// The eight points blended, three bytes each, twelve bytes in each 16-byte half of
+// packed. Points outside the picture read offset 0 and give meaningless bytes.
+__attribute__((target("avx2"))) inline void blendWidePoints(const unsigned char* block, const WideRow& k,
+                                                           const WidePoints& points, unsigned char (&packed)[32]) {
+    const __m256i ui = _mm256_cvttps_epi32(points.u), vi = _mm256_cvttps_epi32(points.v);
+    const __m256i fu = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(points.u, k.fixedOne)), _mm256_slli_epi32(ui, 15));
+    const __m256i fv = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(points.v, k.fixedOne)), _mm256_slli_epi32(vi, 15));
+    const __m256i u2 = _mm256_cvttps_epi32(_mm256_add_ps(points.u, k.nearlyOne));
+    const __m256i v2 = _mm256_cvttps_epi32(_mm256_add_ps(points.v, k.nearlyOne));
+    const __m256i upper = _mm256_and_si256(_mm256_mullo_epi32(vi, k.rowBytes), points.keep);
+    const __m256i lower = _mm256_and_si256(_mm256_mullo_epi32(v2, k.rowBytes), points.keep);
+    const __m256i left = _mm256_and_si256(_mm256_mullo_epi32(ui, k.three), points.keep);
+    const __m256i right = _mm256_and_si256(_mm256_mullo_epi32(u2, k.three), points.keep);
+    // Four bytes a point: the three channels and one byte of the next pixel, which
+    // the bounds leave inside the row and the channel masks drop. Plain loads: a
+    // gather is no faster on the processors measured.
+    alignas(32) int offsets[4][kWideLanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[0]), _mm256_add_epi32(upper, left));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[1]), _mm256_add_epi32(upper, right));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[2]), _mm256_add_epi32(lower, left));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[3]), _mm256_add_epi32(lower, right));
+    const __m256i pixels[4] = {pixelsAt(block, offsets[0]), pixelsAt(block, offsets[1]), pixelsAt(block, offsets[2]),
+                               pixelsAt(block, offsets[3])};
+    const __m256i gu = _mm256_sub_epi32(k.fixedOneInt, fu), gv = _mm256_sub_epi32(k.fixedOneInt, fv);
+    const __m256i weights[4] = {_mm256_srli_epi32(_mm256_mullo_epi32(gu, gv), 14),
+                                _mm256_srli_epi32(_mm256_mullo_epi32(fu, gv), 14),
+                                _mm256_srli_epi32(_mm256_mullo_epi32(gu, fv), 14),
+                                _mm256_srli_epi32(_mm256_mullo_epi32(fu, fv), 14)};
+    const __m256i blended = _mm256_or_si256(
+        blendChannel(pixels, weights, 0),
+        _mm256_or_si256(_mm256_slli_epi32(blendChannel(pixels, weights, 1), 8),
+                        _mm256_slli_epi32(blendChannel(pixels, weights, 2), 16)));
+    // Packs the low three bytes of each 32-bit lane, twelve bytes to a 128-bit half.
+    const __m256i packThree = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                               0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(packed), _mm256_shuffle_epi8(blended, packThree));
+}
+
+// The eight pixels to the output; points outside the picture are white.
+void storeWidePixels(unsigned char* to, const unsigned char (&packed)[32], int insideMask) {
+    constexpr int kBytes = 3;
+    constexpr int kHalfBytes = 4 * kBytes;
+    constexpr int kAllInside = (1 << kWideLanes) - 1;
+    if (insideMask == kAllInside) {
+        std::memcpy(to, packed, kHalfBytes);
+        std::memcpy(to + kHalfBytes, packed + 16, kHalfBytes);
+        return;
+    }
+    for (int lane = 0; lane < kWideLanes; ++lane) {
+        if (!(insideMask & (1 << lane))) {
+            whiten(to + lane * kBytes, kBytes);
+            continue;
+        }
+        const unsigned char* from = packed + (lane / 4) * 16 + (lane % 4) * kBytes;
+        std::memcpy(to + lane * kBytes, from, kBytes);
+    }
+}
+
 __attribute__((target("avx2"))) int colourLanes(const unsigned char* block, long stride, unsigned char* out,
                                                 const Mapping& mapping, const ColumnTerms* terms, int width, float rowP,
                                                 float rowR, float limitX, float limitY) {
     constexpr int kBytes = 3;
-    const float(&n)[3][3] = mapping.inverse;
-    const __m256 addP = _mm256_set1_ps(rowP), addR = _mm256_set1_ps(rowR);
-    const __m256 n02 = _mm256_set1_ps(n[0][2]), n12 = _mm256_set1_ps(n[1][2]);
-    const __m256 m20 = _mm256_set1_ps(mapping.m[2][0]), m21 = _mm256_set1_ps(mapping.m[2][1]);
-    const __m256 one = _mm256_set1_ps(1.0f), fixedOne = _mm256_set1_ps(static_cast<float>(kFixedOne));
-    const __m256 nearlyOne = _mm256_set1_ps(0.999f);
-    const __m256 zero = _mm256_setzero_ps(), limX = _mm256_set1_ps(limitX), limY = _mm256_set1_ps(limitY);
-    const __m256i rowBytes = _mm256_set1_epi32(static_cast<int>(stride)), three = _mm256_set1_epi32(kBytes);
-    const __m256i fixedOneInt = _mm256_set1_epi32(kFixedOne);
-    // Packs the low three bytes of each 32-bit lane, twelve bytes to a 128-bit half.
-    const __m256i packThree = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                               0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const WideRow row = wideRowOf(mapping, stride, rowP, rowR, limitX, limitY);
     int column = 0;
     for (; column + kWideLanes <= width; column += kWideLanes) {
-        // terms holds (p, r) pairs: the two loads are deinterleaved and put back in order.
-        const __m256 low = _mm256_loadu_ps(&terms[column].p), high = _mm256_loadu_ps(&terms[column + 4].p);
-        const __m256 termP = _mm256_castpd_ps(_mm256_permute4x64_pd(
-            _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
-        const __m256 termR = _mm256_castpd_ps(_mm256_permute4x64_pd(
-            _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
-        const __m256 p = _mm256_add_ps(_mm256_add_ps(termP, addP), n02);
-        const __m256 r = _mm256_add_ps(_mm256_add_ps(termR, addR), n12);
-        const __m256 w = _mm256_sub_ps(_mm256_sub_ps(one, _mm256_mul_ps(m20, p)), _mm256_mul_ps(m21, r));
-        const __m256 u = _mm256_div_ps(p, w), v = _mm256_div_ps(r, w);
-        // Ordered comparisons: a point that is not a number is outside.
-        const __m256 inside = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(u, zero, _CMP_GE_OQ), _mm256_cmp_ps(v, zero, _CMP_GE_OQ)),
-                                            _mm256_and_ps(_mm256_cmp_ps(u, limX, _CMP_LT_OQ), _mm256_cmp_ps(v, limY, _CMP_LT_OQ)));
-        const int insideMask = _mm256_movemask_ps(inside);
-        if (insideMask == 0) {
+        const WidePoints points = widePointsOf(row, terms + column);
+        if (points.insideMask == 0) {
             whiten(out + column * kBytes, kWideLanes * kBytes);
             continue;
         }
-        const __m256i keep = _mm256_castps_si256(inside);
-        const __m256i ui = _mm256_cvttps_epi32(u), vi = _mm256_cvttps_epi32(v);
-        const __m256i fu = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(u, fixedOne)), _mm256_slli_epi32(ui, 15));
-        const __m256i fv = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(v, fixedOne)), _mm256_slli_epi32(vi, 15));
-        const __m256i u2 = _mm256_cvttps_epi32(_mm256_add_ps(u, nearlyOne));
-        const __m256i v2 = _mm256_cvttps_epi32(_mm256_add_ps(v, nearlyOne));
-        const __m256i upper = _mm256_and_si256(_mm256_mullo_epi32(vi, rowBytes), keep);
-        const __m256i lower = _mm256_and_si256(_mm256_mullo_epi32(v2, rowBytes), keep);
-        const __m256i left = _mm256_and_si256(_mm256_mullo_epi32(ui, three), keep);
-        const __m256i right = _mm256_and_si256(_mm256_mullo_epi32(u2, three), keep);
-        // Four bytes a point: the three channels and one byte of the next pixel, which
-        // the bounds leave inside the row and the channel masks drop. Plain loads: a
-        // gather is no faster on the processors measured.
-        alignas(32) int offsets[4][kWideLanes];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[0]), _mm256_add_epi32(upper, left));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[1]), _mm256_add_epi32(upper, right));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[2]), _mm256_add_epi32(lower, left));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets[3]), _mm256_add_epi32(lower, right));
-        const __m256i pixels[4] = {pixelsAt(block, offsets[0]), pixelsAt(block, offsets[1]), pixelsAt(block, offsets[2]),
-                                   pixelsAt(block, offsets[3])};
-        const __m256i gu = _mm256_sub_epi32(fixedOneInt, fu), gv = _mm256_sub_epi32(fixedOneInt, fv);
-        const __m256i weights[4] = {_mm256_srli_epi32(_mm256_mullo_epi32(gu, gv), 14),
-                                    _mm256_srli_epi32(_mm256_mullo_epi32(fu, gv), 14),
-                                    _mm256_srli_epi32(_mm256_mullo_epi32(gu, fv), 14),
-                                    _mm256_srli_epi32(_mm256_mullo_epi32(fu, fv), 14)};
-        const __m256i blended = _mm256_or_si256(
-            blendChannel(pixels, weights, 0),
-            _mm256_or_si256(_mm256_slli_epi32(blendChannel(pixels, weights, 1), 8), _mm256_slli_epi32(blendChannel(pixels, weights, 2), 16)));
         alignas(32) unsigned char packed[32];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(packed), _mm256_shuffle_epi8(blended, packThree));
-        unsigned char* to = out + column * kBytes;
-        constexpr int kHalfBytes = 4 * kBytes;
-        constexpr int kAllInside = (1 << kWideLanes) - 1;
-        if (insideMask == kAllInside) {
-            std::memcpy(to, packed, kHalfBytes);
-            std::memcpy(to + kHalfBytes, packed + 16, kHalfBytes);
-            continue;
-        }
-        // Points outside the picture are white.
-        for (int lane = 0; lane < kWideLanes; ++lane) {
-            if (!(insideMask & (1 << lane))) {
-                whiten(to + lane * kBytes, kBytes);
-                continue;
-            }
-            const unsigned char* from = packed + (lane / 4) * 16 + (lane % 4) * kBytes;
-            std::memcpy(to + lane * kBytes, from, kBytes);
-        }
+        blendWidePoints(block, row, points, packed);
+        storeWidePixels(out + column * kBytes, packed, points.insideMask);
     }
     return column;
 }

@@ -32,6 +32,27 @@ BinImage* bandOf(const TMastImage& ink, int top, int height) {
     return band;
 }
 
+struct InkPhoto {
+    std::string file;
+    ImagePtr ink;
+};
+
+// The ink copies of the first count sample photographs; one that cannot be made fails
+// the test and is left out.
+std::vector<InkPhoto> inkPhotos(size_t count) {
+    std::vector<InkPhoto> photos;
+    for (const std::string& file : qxtest::samplePhotos(count)) {
+        ImagePtr picture(loadImageFile(file.c_str()));
+        ImagePtr ink = picture ? inkCopyOf(*picture) : nullptr;
+        if (!ink) {
+            ADD_FAILURE() << "no ink copy of " << file;
+            continue;
+        }
+        photos.push_back({file, std::move(ink)});
+    }
+    return photos;
+}
+
 bool sameLabels(const BinImage& a, const BinImage& b) {
     for (int y = 0; y < a.height; ++y)
         if (std::memcmp(a.rows[y], b.rows[y], static_cast<size_t>(a.width)) != 0) return false;
@@ -57,14 +78,10 @@ TEST(LabelOrder, LeftmostColumnThenTopRowDecide) {
 
 TEST(LabelOrder, OnePassNumbersAsTheColumnWalkOnPhotographs) {
     QX_REQUIRE_SHARED();
-    const std::vector<std::string> files = qxtest::samplePhotos(3);
-    if (files.empty()) GTEST_SKIP() << "no photographs";
+    const std::vector<InkPhoto> photos = inkPhotos(3);
+    if (photos.empty()) GTEST_SKIP() << "no photographs";
     constexpr int kBand = 64;
-    for (const std::string& file : files) {
-        ImagePtr picture(loadImageFile(file.c_str()));
-        ASSERT_TRUE(picture) << file;
-        ImagePtr ink = inkCopyOf(*picture);
-        ASSERT_TRUE(ink) << file;
+    for (const auto& [file, ink] : photos) {
         int labelled = 0;
         for (int top = 0; top + kBand <= ink->height; top += kBand) {
             BinImagePtr fast(bandOf(*ink, top, kBand));
@@ -85,14 +102,10 @@ TEST(LabelOrder, OnePassNumbersAsTheColumnWalkOnPhotographs) {
 // A region inside the band with ink all round it, which a fill must not enter.
 TEST(Labelling, InnerPointsSkipTheRegionTestsAlikeOnPhotographs) {
     QX_REQUIRE_SHARED();
-    const std::vector<std::string> files = qxtest::samplePhotos(3);
-    if (files.empty()) GTEST_SKIP() << "no photographs";
+    const std::vector<InkPhoto> photos = inkPhotos(3);
+    if (photos.empty()) GTEST_SKIP() << "no photographs";
     constexpr int kBand = 80;
-    for (const std::string& file : files) {
-        ImagePtr picture(loadImageFile(file.c_str()));
-        ASSERT_TRUE(picture) << file;
-        ImagePtr ink = inkCopyOf(*picture);
-        ASSERT_TRUE(ink) << file;
+    for (const auto& [file, ink] : photos) {
         int labelled = 0;
         for (int top = 0; top + kBand <= ink->height; top += kBand)
             for (int connectivity : {1, 0}) {

@@ -13,6 +13,7 @@
 #include "g2b/card_levels.h"
 #include "g2b/threshold_grid.h"
 #include "gbk.h"
+#include "gray_photos.h"
 #include "image/image_crop.h"
 #include "image/image_loader.h"
 #include "image/image_record.h"
@@ -292,12 +293,9 @@ TEST(GridForms, CompressionRoundsTheMeanDown) {
 // clean-up, which sees 0/255 areas with the ragged edges of real print.
 TEST(GridForms, FastFormsMatchPlainFormsOnPhotographs) {
     QX_REQUIRE_SHARED();
-    const std::vector<std::string> files = qxtest::samplePhotos(4);
-    if (files.empty()) GTEST_SKIP() << "no photographs";
-    for (const std::string& file : files) {
-        ImagePtr picture(qx::loadImageFile(file.c_str()));
-        ASSERT_TRUE(picture) << file;
-        ASSERT_TRUE(qx::IMG_ColorToGray(picture.get())) << file;
+    const std::vector<qxtest::GrayPhoto> photos = qxtest::grayPhotos(4);
+    if (photos.empty()) GTEST_SKIP() << "no photographs";
+    for (const auto& [file, picture] : photos) {
         expectSameCompression(*picture, file);
         expectSameEdgeMarks(*picture, file);
         expectSameEdgeLevels(*picture, file);

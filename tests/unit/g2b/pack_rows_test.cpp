@@ -11,6 +11,7 @@
 
 #include "g2b/quick_threshold.h"
 #include "gbk.h"
+#include "gray_photos.h"
 #include "image/image_crop.h"
 #include "image/image_loader.h"
 #include "image/image_record.h"
@@ -72,12 +73,9 @@ TEST(PackRows, InkBitsRunFromTheHighBitAndTheTailIsClear) {
 
 TEST(PackRows, WordsGiveThePixelBytesOnBinarisedPhotographs) {
     QX_REQUIRE_SHARED();
-    const std::vector<std::string> files = qxtest::samplePhotos(4);
-    if (files.empty()) GTEST_SKIP() << "no photographs";
-    for (const std::string& file : files) {
-        ImagePtr picture(qx::loadImageFile(file.c_str()));
-        ASSERT_TRUE(picture) << file;
-        ASSERT_TRUE(qx::IMG_ColorToGray(picture.get())) << file;
+    const std::vector<qxtest::GrayPhoto> photos = qxtest::grayPhotos(4);
+    if (photos.empty()) GTEST_SKIP() << "no photographs";
+    for (const auto& [file, picture] : photos) {
         ASSERT_EQ(qx::G2B_BinarizeQuick(picture.get(), 98, 0), 1) << file;
         expectSamePacking(*picture, file);
     }
